@@ -63,12 +63,18 @@ const std::string& Folder(std::string& value, const char* defaultName, bool crea
 
 const char* ToString(RuntimePlatform platform) {
     switch (platform) {
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
+    case RuntimePlatform::LinuxPlayer:
+        return "LinuxPlayer";
+    case RuntimePlatform::WindowsEditor:
+        return "WindowsEditor";
+    case RuntimePlatform::LinuxEditor:
+        return "LinuxEditor";
+    case RuntimePlatform::Android:
+        return "Android";
+    case RuntimePlatform::IPhonePlayer:
+        return "IPhonePlayer";
+    case RuntimePlatform::WebGLPlayer:
+        return "WebGLPlayer";
     }
     return "Unknown";
 }

@@ -25,7 +25,7 @@ public:
     float maximumDeltaTime() const { return m_maximumDeltaTime; }
     void SetMaximumDeltaTime(float value) { m_maximumDeltaTime = value; }
 
-    float time() const { return m_inFixedStep ? m_fixedTime : m_time; }               // scaled seconds
+    float time() const { return m_inFixedStep ? m_fixedTime : m_time; }                // scaled seconds
     float deltaTime() const { return m_inFixedStep ? m_fixedDeltaTime : m_deltaTime; } // scaled seconds
     float unscaledTime() const { return m_unscaledTime; }
     float unscaledDeltaTime() const { return m_unscaledDeltaTime; }

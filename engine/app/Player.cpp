@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-constexpr int kMaxCascade = 1000;             // rounds of work that callbacks may queue within one stage
+constexpr int kMaxCascade = 1000;               // rounds of work that callbacks may queue within one stage
 constexpr float kActivationHeldProgress = 0.9f; // a load waiting for allowSceneActivation reports this
 
 std::array<Event<>, static_cast<size_t>(FrameStage::Count)>& Hooks() {
@@ -28,14 +28,16 @@ enum ListIndex { kUpdateList = 0, kLateList = 1, kFixedList = 2, kGuiList = 3 };
 std::vector<Ref<GameObject>> ChildRefs(GameObject* go) {
     std::vector<Ref<GameObject>> refs;
     refs.reserve(go->transform()->Children().size());
-    for (const auto& child : go->transform()->Children()) refs.emplace_back(child.get());
+    for (const auto& child : go->transform()->Children())
+        refs.emplace_back(child.get());
     return refs;
 }
 
 std::vector<Ref<Component>> ComponentRefs(GameObject* go) {
     std::vector<Ref<Component>> refs;
     refs.reserve(go->Components().size());
-    for (const auto& c : go->Components()) refs.emplace_back(c.get());
+    for (const auto& c : go->Components())
+        refs.emplace_back(c.get());
     return refs;
 }
 
@@ -131,7 +133,8 @@ void Player::Frame() {
 
 int Player::RunFrames(int n) {
     int ran = 0;
-    for (; ran < n && !m_hasQuit; ++ran) Frame();
+    for (; ran < n && !m_hasQuit; ++ran)
+        Frame();
     return ran;
 }
 
@@ -252,8 +255,7 @@ void Player::Unregister(Behaviour* b) {
     }
 }
 
-template <class F>
-void Player::Broadcast(F&& f) {
+template <class F> void Player::Broadcast(F&& f) {
     if (m_liveDirty && m_liveWalkDepth == 0) CompactLive();
     const size_t count = m_live.size();
     ++m_liveWalkDepth;
@@ -539,9 +541,8 @@ void Player::PerformLoad(PendingLoad& load) {
     }
     std::vector<std::unique_ptr<GameObject>> roots;
     try {
-        const nlohmann::json data = load.fromFile
-                                        ? SceneFile::ReadJson(std::filesystem::path(Application::dataPath()) / load.path)
-                                        : load.data;
+        const nlohmann::json data =
+            load.fromFile ? SceneFile::ReadJson(std::filesystem::path(Application::dataPath()) / load.path) : load.data;
         roots = SceneFile::BuildObjects(data, load.path.empty() ? load.name : load.path);
     } catch (const std::exception& e) {
         const std::string error = "Scene '" + load.name + "' could not be loaded: " + e.what();
@@ -550,7 +551,8 @@ void Player::PerformLoad(PendingLoad& load) {
         return;
     }
     if (load.mode == LoadSceneMode::Single) {
-        while (!m_scenes.empty()) UnloadScene(m_scenes.back().get());
+        while (!m_scenes.empty())
+            UnloadScene(m_scenes.back().get());
     }
     auto owned = std::make_unique<Scene>(load.name, load.path, load.buildIndex);
     Scene* scene = owned.get();
@@ -578,7 +580,8 @@ void Player::UnloadScene(Scene* scene) {
     // Roots that destroy callbacks create get another pass; what still remains goes with the scene.
     for (int round = 0; round < kMaxCascade && !scene->m_roots.empty(); ++round) {
         std::vector<Ref<GameObject>> roots;
-        for (const auto& root : scene->m_roots) roots.emplace_back(root.get());
+        for (const auto& root : scene->m_roots)
+            roots.emplace_back(root.get());
         bool progressed = false;
         for (auto& ref : roots) {
             GameObject* go = ref.Get();
@@ -619,7 +622,8 @@ void Player::KeepAcrossLoads(GameObject* go) {
 }
 
 void Player::DestroyEverything() {
-    while (!m_scenes.empty()) UnloadScene(m_scenes.back().get());
+    while (!m_scenes.empty())
+        UnloadScene(m_scenes.back().get());
     if (m_dontDestroy) UnloadScene(m_dontDestroy.get());
     activeScene = nullptr;
 }

@@ -54,8 +54,7 @@ public:
     void SetPaused(bool paused);
 
     // Runs a callback, turning an escaping exception into an exception-type console message.
-    template <class F>
-    static void SafeCall(F&& f) {
+    template <class F> static void SafeCall(F&& f) {
         try {
             f();
         } catch (const std::exception& e) {
@@ -108,8 +107,7 @@ private:
     void UnloadScene(Scene* scene);
     void DoQuit();
     void DestroyEverything();
-    template <class F>
-    void Broadcast(F&& f);
+    template <class F> void Broadcast(F&& f);
 
     Clock m_clock;
     bool m_inFrame = false;

@@ -59,8 +59,7 @@ void EnsureLoaded(Store& s, Deferred& log) {
     }
 }
 
-template <class T>
-void Set(const std::string& key, const char* kind, T value) {
+template <class T> void Set(const std::string& key, const char* kind, T value) {
     Deferred log;
     Store& s = S();
     std::lock_guard lock(s.mutex);
@@ -69,8 +68,7 @@ void Set(const std::string& key, const char* kind, T value) {
     s.dirty = true;
 }
 
-template <class T>
-T Get(const std::string& key, const char* kind, T defaultValue) {
+template <class T> T Get(const std::string& key, const char* kind, T defaultValue) {
     Deferred log;
     Store& s = S();
     std::lock_guard lock(s.mutex);
@@ -93,9 +91,7 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, "i", value); }
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Get<int>(key, "i", defaultValue); }
 void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, "f", value); }
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
-    return Get<float>(key, "f", defaultValue);
-}
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return Get<float>(key, "f", defaultValue); }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
     Deferred log;

@@ -85,11 +85,16 @@ void Raise(const std::string& message, const std::string& stack, LogType type) {
 
 const char* ToString(LogType type) {
     switch (type) {
-    case LogType::Error: return "Error";
-    case LogType::Assert: return "Assert";
-    case LogType::Warning: return "Warning";
-    case LogType::Log: return "Log";
-    case LogType::Exception: return "Exception";
+    case LogType::Error:
+        return "Error";
+    case LogType::Assert:
+        return "Assert";
+    case LogType::Warning:
+        return "Warning";
+    case LogType::Log:
+        return "Log";
+    case LogType::Exception:
+        return "Exception";
     }
     return "Log";
 }
@@ -143,7 +148,8 @@ void Debug::DeliverQueued() {
         std::lock_guard lock(s.mutex);
         batch.swap(s.queue);
     }
-    for (auto& q : batch) Raise(q.message, q.stack, q.type);
+    for (auto& q : batch)
+        Raise(q.message, q.stack, q.type);
 }
 
 std::string Debug::StackTrace(int skipFrames) {

@@ -53,8 +53,7 @@ public:
     virtual void OnCollisionExit2D(Collision2D* collision) { (void)collision; }
 
     // Which per-frame callbacks a type overrides; the frame loop calls only those.
-    template <class C>
-    static constexpr uint32_t ComputeCallbackMask() {
+    template <class C> static constexpr uint32_t ComputeCallbackMask() {
         uint32_t mask = 0;
         if (!std::is_same_v<decltype(&C::Update), void (Behaviour::*)()>) mask |= kCallbackUpdate;
         if (!std::is_same_v<decltype(&C::LateUpdate), void (Behaviour::*)()>) mask |= kCallbackLateUpdate;

@@ -48,7 +48,8 @@ Behaviour::~Behaviour() {
     // A behaviour freed without its destroy callbacks (a child made during teardown) must not
     // stay in the frame loop's lists.
     bool registered = m_liveIndex >= 0;
-    for (int index : m_listIndex) registered = registered || index >= 0;
+    for (int index : m_listIndex)
+        registered = registered || index >= 0;
     if (registered) Player::Instance().Unregister(this);
 }
 

@@ -23,12 +23,9 @@ public:
     // The component's object name (components share their object's name).
     const std::string& ObjectName() const;
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
 
     // Reads the component's own fields from its scene or template settings.
     virtual void LoadSettings(const Settings& settings) { (void)settings; }
@@ -41,9 +38,9 @@ protected:
 
     // Engine-internal hooks for components that are not behaviours.
     virtual void OnAttached() {}
-    virtual void OnLiveAwake() {}          // once, when the object is first active in a loaded scene
-    virtual void OnLiveDestroy() {}        // before the component is freed, if OnLiveAwake ran
-    virtual void OnActiveChanged(bool) {}  // object's active-in-hierarchy changed while live
+    virtual void OnLiveAwake() {}         // once, when the object is first active in a loaded scene
+    virtual void OnLiveDestroy() {}       // before the component is freed, if OnLiveAwake ran
+    virtual void OnActiveChanged(bool) {} // object's active-in-hierarchy changed while live
 
 private:
     friend class GameObject;

@@ -12,8 +12,7 @@ namespace engine {
 
 using EventHandle = uint64_t; // 0 is never a valid handle
 
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
@@ -42,14 +41,16 @@ public:
     }
 
     void Clear() {
-        for (auto& e : m_entries) e.handle = 0;
+        for (auto& e : m_entries)
+            e.handle = 0;
         m_dirty = true;
         if (m_invokeDepth == 0) Compact();
     }
 
     size_t Count() const {
         size_t n = 0;
-        for (const auto& e : m_entries) n += e.handle != 0 ? 1 : 0;
+        for (const auto& e : m_entries)
+            n += e.handle != 0 ? 1 : 0;
         return n;
     }
     bool Empty() const { return Count() == 0; }

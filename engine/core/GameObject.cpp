@@ -28,7 +28,8 @@ GameObject::~GameObject() {
         transform->m_children.pop_back();
         child.reset();
     }
-    while (m_components.size() > 1) m_components.pop_back();
+    while (m_components.size() > 1)
+        m_components.pop_back();
     m_components.clear();
 }
 
@@ -54,7 +55,8 @@ GameObject* GameObject::Place(std::unique_ptr<GameObject> owned, Transform* pare
 }
 
 void GameObject::SetName(std::string name) {
-    for (const auto& c : m_components) c->SetName(name);
+    for (const auto& c : m_components)
+        c->SetName(name);
     Object::SetName(std::move(name));
 }
 
@@ -156,12 +158,13 @@ void GameObject::DestroyNow() { Player::Instance().DestroyGameObjectNow(this); }
 
 void GameObject::SetSceneRecursive(Scene* scene) {
     m_scene = scene;
-    for (const auto& child : m_transform->Children()) child->SetSceneRecursive(scene);
+    for (const auto& child : m_transform->Children())
+        child->SetSceneRecursive(scene);
 }
 
 void GameObject::RemoveComponent(Component* component) {
-    auto it = std::find_if(m_components.begin(), m_components.end(),
-                           [&](const auto& c) { return c.get() == component; });
+    auto it =
+        std::find_if(m_components.begin(), m_components.end(), [&](const auto& c) { return c.get() == component; });
     if (it == m_components.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     m_components.erase(it);

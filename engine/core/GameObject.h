@@ -41,36 +41,28 @@ public:
     const std::string& tag() const { return m_tag; }
     void SetTag(std::string value) { m_tag = std::move(value); }
 
-    template <class T>
-    T* AddComponent() {
-        return static_cast<T*>(AddComponent(std::make_unique<T>()));
-    }
+    template <class T> T* AddComponent() { return static_cast<T*>(AddComponent(std::make_unique<T>())); }
     // Adds a component of a registered type; throws when the type is not a creatable component.
     Component* AddComponent(const Type& type);
     Component* AddComponent(std::unique_ptr<Component> component, const Settings* settings = nullptr);
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (const auto& c : m_components) {
             if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->m_destroyQueued) return t;
         }
         return nullptr;
     }
     Component* GetComponent(const Type& type) const;
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> result;
         for (const auto& c : m_components) {
             if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->m_destroyQueued) result.push_back(t);
         }
         return result;
     }
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
     // Renames the object and its components.
@@ -106,16 +98,14 @@ private:
 // Deep copy of `original` with its components and children, placed under
 // `parent` or at the root of the active scene.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
-template <class T>
-T* Instantiate(const T& original, Transform* parent = nullptr) {
+template <class T> T* Instantiate(const T& original, Transform* parent = nullptr) {
     GameObject* copy = Instantiate(*original.gameObject(), parent);
     return copy->GetComponent<T>();
 }
 
 // ---- template definitions -------------------------------------------------
 
-template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (const auto& child : m_transform->Children()) {
@@ -124,35 +114,32 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> result;
     if (!includeInactive && !activeInHierarchy()) return result;
-    for (T* t : GetComponents<T>()) result.push_back(t);
+    for (T* t : GetComponents<T>())
+        result.push_back(t);
     for (const auto& child : m_transform->Children()) {
-        for (T* t : child->GetComponentsInChildren<T>(includeInactive)) result.push_back(t);
+        for (T* t : child->GetComponentsInChildren<T>(includeInactive))
+            result.push_back(t);
     }
     return result;
 }
 
-template <class T>
-T* GameObject::GetComponentInParent() const {
+template <class T> T* GameObject::GetComponentInParent() const {
     for (Transform* t = m_transform; t != nullptr; t = t->parent()) {
         if (T* found = t->gameObject()->GetComponent<T>()) return found;
     }
     return nullptr;
 }
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return m_gameObject ? m_gameObject->GetComponent<T>() : nullptr;
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return m_gameObject ? m_gameObject->GetComponentInChildren<T>(includeInactive) : nullptr;
 }
-template <class T>
-T* Component::GetComponentInParent() const {
+template <class T> T* Component::GetComponentInParent() const {
     return m_gameObject ? m_gameObject->GetComponentInParent<T>() : nullptr;
 }
 

@@ -59,15 +59,14 @@ private:
 
 // Weak handle to an engine object, kept across frames. Compares equal to nullptr
 // once the object is destroyed.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* obj) { Reset(obj); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : m_life(other.LifeBlock()), m_ptr(other.RawPointer()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : m_life(other.LifeBlock()), m_ptr(other.RawPointer()) {}
 
     void Reset(T* obj = nullptr) {
         if (obj == nullptr || obj->IsDestroyed()) {
@@ -86,10 +85,7 @@ public:
     T& operator*() const { return *operator->(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
-    template <class U>
-    bool operator==(const Ref<U>& other) const {
-        return Get() == other.Get();
-    }
+    template <class U> bool operator==(const Ref<U>& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
 
     const std::shared_ptr<detail::ObjectLife>& LifeBlock() const { return m_life; }
@@ -106,8 +102,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-template <class T>
-T* Ref<T>::operator->() const {
+template <class T> T* Ref<T>::operator->() const {
     T* p = Get();
     if (p == nullptr) {
         // The object is gone, so the handle's own type names it.

@@ -97,7 +97,8 @@ GameObject* Transform::AddChild(std::unique_ptr<GameObject> child) {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->m_parent != nullptr) t = t->m_parent;
+    while (t->m_parent != nullptr)
+        t = t->m_parent;
     return t;
 }
 
@@ -172,13 +173,12 @@ Transform* Transform::Find(std::string_view path) const {
 
 std::string Transform::GetPath() const {
     std::string path = gameObject() ? gameObject()->Name() : std::string();
-    for (const Transform* t = m_parent; t != nullptr; t = t->m_parent) path = t->gameObject()->Name() + "/" + path;
+    for (const Transform* t = m_parent; t != nullptr; t = t->m_parent)
+        path = t->gameObject()->Name() + "/" + path;
     return path;
 }
 
-Quaternion Transform::rotation() const {
-    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
-}
+Quaternion Transform::rotation() const { return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation; }
 
 Vector3 Transform::lossyScale() const {
     return m_parent ? Vector3::Scale(m_parent->lossyScale(), m_localScale) : m_localScale;

@@ -62,9 +62,12 @@ const Type* Type::Find(std::string_view fullName) {
     if (comma == std::string_view::npos) return nullptr;
     std::string_view name = fullName.substr(0, comma);
     std::string_view module = fullName.substr(comma + 1);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    while (!module.empty() && module.front() == ' ') module.remove_prefix(1);
-    while (!module.empty() && module.back() == ' ') module.remove_suffix(1);
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+    while (!module.empty() && module.front() == ' ')
+        module.remove_prefix(1);
+    while (!module.empty() && module.back() == ' ')
+        module.remove_suffix(1);
     auto it = registry.byName.find(std::string(name));
     if (it == registry.byName.end() || it->second->Module() != module) return nullptr;
     return it->second;
@@ -72,7 +75,8 @@ const Type* Type::Find(std::string_view fullName) {
 
 std::vector<const Type*> Type::All() {
     std::vector<const Type*> all;
-    for (const auto& t : GetRegistry().types) all.push_back(t.get());
+    for (const auto& t : GetRegistry().types)
+        all.push_back(t.get());
     return all;
 }
 

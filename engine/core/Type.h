@@ -31,11 +31,11 @@ public:
     using Factory = std::unique_ptr<Reflected> (*)();
     using Cloner = std::unique_ptr<Reflected> (*)(const Reflected&);
 
-    const std::string& FullName() const { return m_fullName; } // "VovavAzurav.RootModule"
-    const std::string& Name() const { return m_name; }         // "RootModule"
+    const std::string& FullName() const { return m_fullName; }   // "VovavAzurav.RootModule"
+    const std::string& Name() const { return m_name; }           // "RootModule"
     const std::string& Namespace() const { return m_namespace; } // "VovavAzurav"; empty for global types
-    const std::string& Module() const { return m_module; }     // code module (library) that registered it
-    const Type* BaseType() const { return m_base; }            // null for roots and interfaces without bases
+    const std::string& Module() const { return m_module; }       // code module (library) that registered it
+    const Type* BaseType() const { return m_base; }              // null for roots and interfaces without bases
     std::span<const Type* const> Interfaces() const { return m_interfaces; }
     bool IsInterface() const { return m_isInterface; }
     bool IsAbstract() const { return m_factory == nullptr; }
@@ -65,7 +65,7 @@ public:
 
     // Look-up by full name, or by "Full.Name, Module".
     static const Type* Find(std::string_view fullName);
-    static std::vector<const Type*> All(); // in registration order
+    static std::vector<const Type*> All();     // in registration order
     static std::vector<std::string> Modules(); // code modules in first-registration order
 
     // Registration; used through ENGINE_REGISTER_TYPE.
@@ -92,18 +92,14 @@ private:
     std::type_index m_typeIndex = typeid(void);
 };
 
-template <class T>
-const Type& TypeOf() {
-    return T::StaticType();
-}
+template <class T> const Type& TypeOf() { return T::StaticType(); }
 
 // The registered type of an object, or null for a null pointer.
 inline const Type* TypeOfObject(const Reflected* obj) { return obj ? &obj->GetType() : nullptr; }
 
 namespace detail {
 
-template <class C>
-std::unique_ptr<Reflected> MakeInstance() {
+template <class C> std::unique_ptr<Reflected> MakeInstance() {
     if constexpr (std::is_abstract_v<C> || !std::is_default_constructible_v<C>) {
         return nullptr;
     } else {
@@ -111,8 +107,7 @@ std::unique_ptr<Reflected> MakeInstance() {
     }
 }
 
-template <class C>
-std::unique_ptr<Reflected> CloneInstance(const Reflected& source) {
+template <class C> std::unique_ptr<Reflected> CloneInstance(const Reflected& source) {
     if constexpr (std::is_abstract_v<C> || !std::is_copy_constructible_v<C>) {
         return MakeInstance<C>();
     } else {
@@ -120,8 +115,7 @@ std::unique_ptr<Reflected> CloneInstance(const Reflected& source) {
     }
 }
 
-template <class C>
-constexpr uint32_t CallbackMaskOf() {
+template <class C> constexpr uint32_t CallbackMaskOf() {
     if constexpr (requires { C::template ComputeCallbackMask<C>(); }) {
         return C::template ComputeCallbackMask<C>();
     } else {
@@ -156,32 +150,32 @@ const Type& RegisterClass(const char* fullName, const char* module) {
 #endif
 
 // In a class body that derives (directly or not) from engine::Reflected.
-#define ENGINE_TYPE(Class)                                                                                            \
-public:                                                                                                               \
-    static const ::engine::Type& StaticType();                                                                        \
-    const ::engine::Type& GetType() const override { return Class::StaticType(); }                                   \
-                                                                                                                      \
+#define ENGINE_TYPE(Class)                                                                                             \
+public:                                                                                                                \
+    static const ::engine::Type& StaticType();                                                                         \
+    const ::engine::Type& GetType() const override { return Class::StaticType(); }                                     \
+                                                                                                                       \
 private:
 
 // In the body of an interface (abstract class not derived from engine::Reflected).
-#define ENGINE_INTERFACE(Class)                                                                                       \
-public:                                                                                                               \
-    static const ::engine::Type& StaticType();                                                                        \
-                                                                                                                      \
+#define ENGINE_INTERFACE(Class)                                                                                        \
+public:                                                                                                                \
+    static const ::engine::Type& StaticType();                                                                         \
+                                                                                                                       \
 private:
 
 // In a .cpp file at namespace scope: ENGINE_REGISTER_TYPE(ns::Class, "ns.Class", ns::Base, ns::IInterface...).
 // The first type after the name is the base class; the rest are interfaces.
-#define ENGINE_REGISTER_TYPE(Class, FullName, ...)                                                                    \
-    const ::engine::Type& Class::StaticType() {                                                                       \
-        static const ::engine::Type& type =                                                                           \
-            ::engine::detail::RegisterClass<Class __VA_OPT__(, ) __VA_ARGS__>(FullName, ENGINE_MODULE_NAME);          \
-        return type;                                                                                                  \
-    }                                                                                                                 \
-    [[maybe_unused]] static const ::engine::Type& ENGINE_DETAIL_CONCAT(s_engineRegisteredType_, __LINE__) =           \
+#define ENGINE_REGISTER_TYPE(Class, FullName, ...)                                                                     \
+    const ::engine::Type& Class::StaticType() {                                                                        \
+        static const ::engine::Type& type =                                                                            \
+            ::engine::detail::RegisterClass<Class __VA_OPT__(, ) __VA_ARGS__>(FullName, ENGINE_MODULE_NAME);           \
+        return type;                                                                                                   \
+    }                                                                                                                  \
+    [[maybe_unused]] static const ::engine::Type& ENGINE_DETAIL_CONCAT(s_engineRegisteredType_, __LINE__) =            \
         Class::StaticType();
 
 // Adds a flag to a registered type at start-up: ENGINE_TYPE_FLAG(ns::Class, "UpdateModule").
-#define ENGINE_TYPE_FLAG(Class, Flag)                                                                                 \
-    [[maybe_unused]] static const bool ENGINE_DETAIL_CONCAT(s_engineTypeFlag_, __LINE__) =                            \
+#define ENGINE_TYPE_FLAG(Class, Flag)                                                                                  \
+    [[maybe_unused]] static const bool ENGINE_DETAIL_CONCAT(s_engineTypeFlag_, __LINE__) =                             \
         (const_cast<::engine::Type&>(Class::StaticType()).AddFlag(Flag), true);

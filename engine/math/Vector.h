@@ -48,7 +48,7 @@ struct Quaternion {
         return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
                 w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
     }
-    Vector3 operator*(const Vector3& v) const; // rotates v
+    Vector3 operator*(const Vector3& v) const;                       // rotates v
     constexpr Quaternion Inverse() const { return {-x, -y, -z, w}; } // unit quaternions only
     constexpr bool operator==(const Quaternion&) const = default;
 };

@@ -32,7 +32,8 @@ Scene::~Scene() {
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
     roots.reserve(m_roots.size());
-    for (const auto& r : m_roots) roots.push_back(r.get());
+    for (const auto& r : m_roots)
+        roots.push_back(r.get());
     return roots;
 }
 

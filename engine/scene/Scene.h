@@ -56,8 +56,8 @@ public:
     bool allowSceneActivation = true;
     Event<AsyncOperation*> completed; // raised once, on the main thread
 
-    void Complete();                 // sets progress 1, isDone, raises completed
-    void Fail(std::string error);    // records the error, then completes
+    void Complete();              // sets progress 1, isDone, raises completed
+    void Fail(std::string error); // records the error, then completes
     void SetProgress(float value) { m_progress = value; }
 
 private:
@@ -71,9 +71,9 @@ public:
     // The build's scene list: scene file paths relative to the data folder; "Init" is index 0.
     static void SetBuildScenes(std::vector<std::string> paths);
     static int sceneCountInBuildSettings();
-    static std::string GetScenePathByBuildIndex(int index); // empty when out of range
+    static std::string GetScenePathByBuildIndex(int index);      // empty when out of range
     static std::string SceneNameFromPath(std::string_view path); // "Scenes/Init.scene.json" -> "Init"
-    static int GetBuildIndexByName(std::string_view name); // -1 when absent
+    static int GetBuildIndexByName(std::string_view name);       // -1 when absent
 
     static Scene* GetActiveScene();
     static bool SetActiveScene(Scene* scene);

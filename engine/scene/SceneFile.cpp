@@ -67,8 +67,10 @@ std::unique_ptr<GameObject> BuildObject(const nlohmann::json& object, const std:
             std::unique_ptr<Component> component(static_cast<Component*>(instance.release()));
             if (auto enabled = entry.find("enabled"); enabled != entry.end()) {
                 auto* behaviour = dynamic_cast<Behaviour*>(component.get());
-                if (behaviour == nullptr) Fail(source, path, "'" + typeName + "' is not a behaviour and has no 'enabled'");
-                if (!enabled->is_boolean()) Fail(source, path, "field 'enabled' of '" + typeName + "' must be true or false");
+                if (behaviour == nullptr)
+                    Fail(source, path, "'" + typeName + "' is not a behaviour and has no 'enabled'");
+                if (!enabled->is_boolean())
+                    Fail(source, path, "field 'enabled' of '" + typeName + "' must be true or false");
                 behaviour->SetEnabled(enabled->get<bool>());
             }
             static const nlohmann::json empty = nlohmann::json::object();
@@ -92,7 +94,8 @@ std::vector<std::unique_ptr<GameObject>> BuildObjects(const nlohmann::json& scen
     auto it = scene.find("objects");
     if (it == scene.end()) return roots;
     if (!it->is_array()) throw SceneFileError("'" + source + "': field 'objects' must be an array");
-    for (const auto& object : *it) roots.push_back(BuildObject(object, source));
+    for (const auto& object : *it)
+        roots.push_back(BuildObject(object, source));
     return roots;
 }
 

@@ -31,8 +31,7 @@ public:
     const std::string& ObjectPath() const { return m_objectPath; }
 
     // Reads a field into `out` when present; throws SettingsError when it has the wrong kind.
-    template <class T>
-    void Get(const std::string& field, T& out) const {
+    template <class T> void Get(const std::string& field, T& out) const {
         const nlohmann::json* value = Find(field);
         if (value == nullptr) return;
         Read(field, *value, out);
@@ -52,20 +51,24 @@ private:
     void Read(const std::string& f, const nlohmann::json& v, Vector3& out) const;
     void Read(const std::string& f, const nlohmann::json& v, Color& out) const;
     void Read(const std::string& f, const nlohmann::json& v, std::vector<std::string>& out) const;
-    void Read(const std::string& f, const nlohmann::json& v, nlohmann::json& out) const { (void)f; out = v; }
+    void Read(const std::string& f, const nlohmann::json& v, nlohmann::json& out) const {
+        (void)f;
+        out = v;
+    }
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    void Read(const std::string& f, const nlohmann::json& v, T& out) const {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) void Read(const std::string& f, const nlohmann::json& v,
+                                                                          T& out) const {
         if (!v.is_number_integer()) Fail(f, "an integer");
         const auto n = v.get<long long>();
         if (n < static_cast<long long>(std::numeric_limits<T>::min()) ||
-            (n > 0 && static_cast<unsigned long long>(n) > static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
+            (n > 0 &&
+             static_cast<unsigned long long>(n) > static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
             Fail(f, "an integer in range");
         }
         out = static_cast<T>(n);
     }
     template <class T>
-        requires std::is_enum_v<T>
+    requires std::is_enum_v<T>
     void Read(const std::string& f, const nlohmann::json& v, T& out) const {
         std::underlying_type_t<T> n{};
         Read(f, v, n);

@@ -19,8 +19,7 @@ TypeNamePair::TypeNamePair(const engine::Type* type) : m_type(CheckedType(type))
 TypeNamePair::TypeNamePair(const engine::Type* type, const char* name)
     : m_type(CheckedType(type)), m_name(name != nullptr ? name : "") {}
 
-TypeNamePair::TypeNamePair(const engine::Type* type, std::string_view name)
-    : m_type(CheckedType(type)), m_name(name) {}
+TypeNamePair::TypeNamePair(const engine::Type* type, std::string_view name) : m_type(CheckedType(type)), m_name(name) {}
 
 TypeNamePair::TypeNamePair(const engine::Type* type, std::string name)
     : m_type(CheckedType(type)), m_name(std::move(name)) {}

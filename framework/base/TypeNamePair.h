@@ -43,7 +43,6 @@ private:
 
 } // namespace VovavAzurav
 
-template <>
-struct std::hash<VovavAzurav::TypeNamePair> {
+template <> struct std::hash<VovavAzurav::TypeNamePair> {
     std::size_t operator()(const VovavAzurav::TypeNamePair& pair) const noexcept { return pair.Hash(); }
 };

@@ -13,8 +13,7 @@
 
 namespace VovavAzurav {
 
-template <class TKey, class TValue>
-class VovavAzuravDictionary {
+template <class TKey, class TValue> class VovavAzuravDictionary {
 public:
     VovavAzuravDictionary() = default;
     virtual ~VovavAzuravDictionary() = default;
@@ -85,12 +84,11 @@ public:
     }
 
 protected:
-    std::vector<TKey> KeyList;                    // each key of Dictionary exactly once
+    std::vector<TKey> KeyList; // each key of Dictionary exactly once
     std::unordered_map<TKey, TValue> Dictionary;
 };
 
-template <class TKey, class TValue>
-class VovavAzuravSortedDictionary : public VovavAzuravDictionary<TKey, TValue> {
+template <class TKey, class TValue> class VovavAzuravSortedDictionary : public VovavAzuravDictionary<TKey, TValue> {
 public:
     // As the base Add, then the key takes its sorted place in the key list.
     void Add(const TKey& key, TValue item) override {

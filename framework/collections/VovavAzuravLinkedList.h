@@ -14,12 +14,10 @@
 
 namespace VovavAzurav {
 
-template <class T>
-class VovavAzuravLinkedList;
+template <class T> class VovavAzuravLinkedList;
 
 // One node of a VovavAzuravLinkedList; owned by its list (or by its list's cache).
-template <class T>
-class VovavAzuravLinkedListNode {
+template <class T> class VovavAzuravLinkedListNode {
 public:
     // A detached node holding `value`, to be handed to a list's AddFirst/AddLast/AddBefore/AddAfter.
     explicit VovavAzuravLinkedListNode(T value = T{}) : m_value(std::move(value)) {}
@@ -39,19 +37,17 @@ public:
 private:
     friend class VovavAzuravLinkedList<T>;
     T m_value;
-    VovavAzuravLinkedListNode* m_next = nullptr;     // also links the cache queue while cached
+    VovavAzuravLinkedListNode* m_next = nullptr; // also links the cache queue while cached
     VovavAzuravLinkedListNode* m_previous = nullptr;
     VovavAzuravLinkedList<T>* m_list = nullptr;
 };
 
-template <class T>
-class VovavAzuravLinkedList {
+template <class T> class VovavAzuravLinkedList {
 public:
     using Node = VovavAzuravLinkedListNode<T>;
 
     // Forward iterator over the values.
-    template <bool IsConst>
-    class BasicIterator {
+    template <bool IsConst> class BasicIterator {
     public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = T;
@@ -183,7 +179,8 @@ public:
     void CopyTo(std::span<T> array, std::size_t index) const {
         if (index > array.size() || array.size() - index < m_count)
             throw std::out_of_range("Linked list values do not fit into the array from the given index.");
-        for (Node* node = m_first; node != nullptr; node = node->m_next) array[index++] = node->m_value;
+        for (Node* node = m_first; node != nullptr; node = node->m_next)
+            array[index++] = node->m_value;
     }
 
     iterator begin() { return iterator(m_first); }

@@ -10,8 +10,7 @@
 
 namespace VovavAzurav {
 
-template <class T>
-class VovavAzuravLinkedListRange {
+template <class T> class VovavAzuravLinkedListRange {
 public:
     using Node = VovavAzuravLinkedListNode<T>;
 
@@ -64,7 +63,8 @@ public:
     std::size_t Count() const {
         if (!IsValid()) return 0;
         std::size_t count = 0;
-        for (Node* node = m_first; node != nullptr && node != m_terminal; node = node->Next()) ++count;
+        for (Node* node = m_first; node != nullptr && node != m_terminal; node = node->Next())
+            ++count;
         return count;
     }
 

@@ -16,7 +16,7 @@
 #include "framework/utility/UtilityConverter.h"
 #include "framework/utility/UtilityJson.h"
 #include "framework/utility/UtilityText.h"
-// ROUTINES_INCLUDE
+#include "packages/tasks/Routine.h"
 
 namespace VovavAzurav {
 
@@ -152,7 +152,7 @@ void RootModule::LateUpdate() { GameTime::StartFrame(); }
 
 void RootModule::OnApplicationQuit() {
     UnsubscribeLowMemory();
-    // ROUTINES_STOP
+    tasks::StopAllRoutines(this);
 }
 
 void RootModule::OnDestroy() {

@@ -34,12 +34,12 @@ std::vector<uint8_t> BinaryReader::ReadBytes(std::size_t count) {
     return bytes;
 }
 
-template <class Bits>
-Bits BinaryReader::ReadLittleEndian() {
+template <class Bits> Bits BinaryReader::ReadLittleEndian() {
     uint8_t bytes[sizeof(Bits)];
     ReadBytes(std::span<uint8_t>(bytes));
     Bits bits = 0;
-    for (std::size_t i = 0; i < sizeof(Bits); ++i) bits |= static_cast<Bits>(static_cast<Bits>(bytes[i]) << (i * BitsPerByte));
+    for (std::size_t i = 0; i < sizeof(Bits); ++i)
+        bits |= static_cast<Bits>(static_cast<Bits>(bytes[i]) << (i * BitsPerByte));
     return bits;
 }
 
@@ -76,10 +76,10 @@ void BinaryWriter::WriteBytes(std::span<const uint8_t> bytes) {
     Check();
 }
 
-template <class Bits>
-void BinaryWriter::WriteLittleEndian(Bits bits) {
+template <class Bits> void BinaryWriter::WriteLittleEndian(Bits bits) {
     uint8_t bytes[sizeof(Bits)];
-    for (std::size_t i = 0; i < sizeof(Bits); ++i) bytes[i] = static_cast<uint8_t>(bits >> (i * BitsPerByte));
+    for (std::size_t i = 0; i < sizeof(Bits); ++i)
+        bytes[i] = static_cast<uint8_t>(bits >> (i * BitsPerByte));
     WriteBytes(std::span<const uint8_t>(bytes));
 }
 

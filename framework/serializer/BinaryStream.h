@@ -54,8 +54,7 @@ public:
     std::string ReadString();
 
 private:
-    template <class Bits>
-    Bits ReadLittleEndian();
+    template <class Bits> Bits ReadLittleEndian();
     std::istream& m_stream;
 };
 
@@ -83,8 +82,7 @@ public:
     void Flush();
 
 private:
-    template <class Bits>
-    void WriteLittleEndian(Bits bits);
+    template <class Bits> void WriteLittleEndian(Bits bits);
     void Check();
     std::ostream& m_stream;
 };

@@ -19,8 +19,7 @@
 
 namespace VovavAzurav {
 
-template <class T>
-class VovavAzuravSerializer {
+template <class T> class VovavAzuravSerializer {
 public:
     static constexpr std::size_t HeaderLength = 3;
     using Header = std::array<uint8_t, HeaderLength>;
@@ -115,7 +114,8 @@ private:
     }
     static Header ReadHeader(std::istream& stream) {
         Header header{};
-        for (auto& b : header) b = ReadByteOr255(stream);
+        for (auto& b : header)
+            b = ReadByteOr255(stream);
         return header;
     }
     // A byte shown as the character of the same number (Latin-1).

@@ -22,8 +22,7 @@ constexpr int Int64ShiftLimit = 70; // ten bytes
 // One per thread: the key-XOR'd forms then stay safe from any thread.
 thread_local std::array<uint8_t, BinaryExtension::CachedBytesLength> s_CachedBytes{};
 
-template <class Unsigned, int ShiftLimit>
-Unsigned Read7Bit(BinaryReader& reader) {
+template <class Unsigned, int ShiftLimit> Unsigned Read7Bit(BinaryReader& reader) {
     constexpr int valueBits = sizeof(Unsigned) * 8;
     Unsigned value = 0;
     int shift = 0;
@@ -37,8 +36,7 @@ Unsigned Read7Bit(BinaryReader& reader) {
     return value;
 }
 
-template <class Unsigned>
-void Write7Bit(BinaryWriter& writer, Unsigned value) {
+template <class Unsigned> void Write7Bit(BinaryWriter& writer, Unsigned value) {
     while (value >= MoreBytesFlag) {
         writer.WriteByte(static_cast<uint8_t>((value & PayloadMask) | MoreBytesFlag));
         value >>= PayloadBits;
@@ -101,7 +99,8 @@ void BinaryExtension::WriteEncryptedString(BinaryWriter& writer, std::optional<s
         return;
     }
     const std::size_t length = value->size();
-    if (length >= CachedBytesLength) throw VovavAzuravException(Utility::Text::Format("String '{0}' is too long.", *value));
+    if (length >= CachedBytesLength)
+        throw VovavAzuravException(Utility::Text::Format("String '{0}' is too long.", *value));
     std::memcpy(s_CachedBytes.data(), value->data(), length);
     try {
         XorScratch(length, encryptBytes);

@@ -8,8 +8,8 @@ namespace VovavAzurav {
 
 class StringBuilderCache {
 public:
-    static constexpr int MaxBuilderSize = 512;   // largest capacity, in bytes, the cache holds on to
-    static constexpr int DefaultCapacity = 16;   // capacity of Acquire() without an argument
+    static constexpr int MaxBuilderSize = 512; // largest capacity, in bytes, the cache holds on to
+    static constexpr int DefaultCapacity = 16; // capacity of Acquire() without an argument
 
     // The thread's cached buffer, emptied, when its capacity is at least `capacity` (the cache slot
     // is then empty); otherwise a new buffer with that capacity, the cache left as it was.

@@ -60,8 +60,7 @@ char32_t DecodeUtf8(const uint8_t* p, std::size_t n, std::size_t& length) {
     return code;
 }
 
-template <class Put>
-void PutUtf8(char32_t code, Put&& put) {
+template <class Put> void PutUtf8(char32_t code, Put&& put) {
     if (code < 0x80) {
         put(static_cast<uint8_t>(code));
     } else if (code < 0x800) {
@@ -79,8 +78,7 @@ void PutUtf8(char32_t code, Put&& put) {
     }
 }
 
-template <class Put>
-void PutUtf16(char16_t unit, bool bigEndian, Put&& put) {
+template <class Put> void PutUtf16(char16_t unit, bool bigEndian, Put&& put) {
     constexpr int bitsPerByte = 8;
     const auto low = static_cast<uint8_t>(unit & 0xFF), high = static_cast<uint8_t>(unit >> bitsPerByte);
     if (bigEndian) {
@@ -93,8 +91,7 @@ void PutUtf16(char16_t unit, bool bigEndian, Put&& put) {
 }
 
 // Encodes the UTF-8 text byte by byte through `put`.
-template <class Put>
-void Encode(std::string_view text, Encoding encoding, Put&& put) {
+template <class Put> void Encode(std::string_view text, Encoding encoding, Put&& put) {
     const auto* p = reinterpret_cast<const uint8_t*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
@@ -145,7 +142,8 @@ std::string Decode(std::span<const uint8_t> bytes, Encoding encoding) {
         }
         break;
     case Encoding::ASCII:
-        for (uint8_t b : bytes) text += static_cast<char>(b <= MaxAscii ? b : AsciiReplacement);
+        for (uint8_t b : bytes)
+            text += static_cast<char>(b <= MaxAscii ? b : AsciiReplacement);
         break;
     case Encoding::Unicode:
     case Encoding::BigEndianUnicode: {

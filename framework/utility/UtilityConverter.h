@@ -48,16 +48,15 @@ float GetPixelsFromInches(float inches);
 
 // bool (1 byte), char16_t and 16/32/64-bit integers, float and double (their IEEE 754 bits).
 template <class T>
-concept FixedWidthValue =
-    std::same_as<T, bool> || std::same_as<T, char16_t> || std::same_as<T, float> || std::same_as<T, double> ||
+concept FixedWidthValue = std::same_as<T, bool> || std::same_as<T, char16_t> || std::same_as<T, float> ||
+    std::same_as<T, double> ||
     (std::is_integral_v<T> && !std::same_as<T, char> && !std::same_as<T, signed char> &&
      !std::same_as<T, unsigned char> && !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> &&
      !std::same_as<T, char32_t> && (sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
 
 namespace detail {
 
-template <class T>
-auto ToBits(T value) {
+template <class T> auto ToBits(T value) {
     if constexpr (std::same_as<T, bool>) {
         return static_cast<uint8_t>(value ? 1 : 0);
     } else if constexpr (sizeof(T) == 2) {
@@ -69,22 +68,21 @@ auto ToBits(T value) {
     }
 }
 
-template <class Bits>
-void StoreLittleEndian(Bits bits, uint8_t* out) {
+template <class Bits> void StoreLittleEndian(Bits bits, uint8_t* out) {
     constexpr int bitsPerByte = 8;
-    for (std::size_t i = 0; i < sizeof(Bits); ++i) out[i] = static_cast<uint8_t>(bits >> (i * bitsPerByte));
+    for (std::size_t i = 0; i < sizeof(Bits); ++i)
+        out[i] = static_cast<uint8_t>(bits >> (i * bitsPerByte));
 }
 
-template <class Bits>
-Bits LoadLittleEndian(const uint8_t* in) {
+template <class Bits> Bits LoadLittleEndian(const uint8_t* in) {
     constexpr int bitsPerByte = 8;
     Bits bits = 0;
-    for (std::size_t i = 0; i < sizeof(Bits); ++i) bits |= static_cast<Bits>(static_cast<Bits>(in[i]) << (i * bitsPerByte));
+    for (std::size_t i = 0; i < sizeof(Bits); ++i)
+        bits |= static_cast<Bits>(static_cast<Bits>(in[i]) << (i * bitsPerByte));
     return bits;
 }
 
-template <class T>
-T ReadFixed(std::span<const uint8_t> value, int startIndex) {
+template <class T> T ReadFixed(std::span<const uint8_t> value, int startIndex) {
     if (startIndex < 0 || static_cast<std::size_t>(startIndex) >= value.size() ||
         value.size() - static_cast<std::size_t>(startIndex) < sizeof(T)) {
         throw std::out_of_range("Start index " + std::to_string(startIndex) + " leaves fewer than " +
@@ -103,8 +101,7 @@ T ReadFixed(std::span<const uint8_t> value, int startIndex) {
 } // namespace detail
 
 // A new array of exactly the value's width.
-template <FixedWidthValue T>
-std::vector<uint8_t> GetBytes(T value) {
+template <FixedWidthValue T> std::vector<uint8_t> GetBytes(T value) {
     const auto bits = detail::ToBits(value);
     std::vector<uint8_t> bytes(sizeof(bits));
     detail::StoreLittleEndian(bits, bytes.data());
@@ -113,8 +110,7 @@ std::vector<uint8_t> GetBytes(T value) {
 
 // Stores the value's bytes at `startIndex` of `buffer`, changing no other byte. A null buffer raises
 // VovavAzuravException "Buffer is invalid."; a negative start or too little room "Start index is invalid.".
-template <FixedWidthValue T>
-void GetBytes(T value, std::vector<uint8_t>* buffer, int startIndex = 0) {
+template <FixedWidthValue T> void GetBytes(T value, std::vector<uint8_t>* buffer, int startIndex = 0) {
     if (buffer == nullptr) throw VovavAzuravException("Buffer is invalid.");
     const auto bits = detail::ToBits(value);
     if (startIndex < 0 || static_cast<std::size_t>(startIndex) + sizeof(bits) > buffer->size())

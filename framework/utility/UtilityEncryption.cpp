@@ -18,7 +18,8 @@ void GetSelfXorBytes(std::span<uint8_t> bytes, int startIndex, int length, std::
         throw VovavAzuravException("Start index or length is invalid.");
     const std::size_t keyLength = code.size();
     const std::size_t end = static_cast<std::size_t>(startIndex) + static_cast<std::size_t>(length);
-    for (std::size_t i = static_cast<std::size_t>(startIndex); i < end; ++i) bytes[i] ^= code[i % keyLength];
+    for (std::size_t i = static_cast<std::size_t>(startIndex); i < end; ++i)
+        bytes[i] ^= code[i % keyLength];
 }
 
 void GetSelfXorBytes(std::vector<uint8_t>* bytes, int startIndex, int length, const std::vector<uint8_t>* code) {

@@ -293,12 +293,14 @@ std::string FormatData(int64_t data) {
 std::string BinToUtf8(const std::vector<uint8_t>& total) {
     static constexpr uint8_t ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
     size_t i = 0;
-    if (total.size() >= std::size(ByteOrderMark) && std::equal(std::begin(ByteOrderMark), std::end(ByteOrderMark), total.begin())) {
+    if (total.size() >= std::size(ByteOrderMark) &&
+        std::equal(std::begin(ByteOrderMark), std::end(ByteOrderMark), total.begin())) {
         i = std::size(ByteOrderMark);
     }
     std::string text;
     text.reserve(total.size() - i);
-    while (i < total.size()) i = DecodeUtf8Sequence(total.data(), total.size(), i, text);
+    while (i < total.size())
+        i = DecodeUtf8Sequence(total.data(), total.size(), i, text);
     return text;
 }
 

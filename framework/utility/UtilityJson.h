@@ -60,8 +60,7 @@ IJsonHelper& RequireHelper();
 
 // The JSON text of `obj`. Raises VovavAzuravException: "JSON helper is invalid." without a helper, any other
 // failure wrapped as "Can not convert to JSON with exception '...'.".
-template <class T>
-std::string ToJson(const T& obj) {
+template <class T> std::string ToJson(const T& obj) {
     IJsonHelper& helper = detail::RequireHelper();
     try {
         return helper.ToJson(nlohmann::json(obj));
@@ -71,8 +70,7 @@ std::string ToJson(const T& obj) {
 }
 
 // A new T read from `json`. Raises as ToJson does, wrapping with "Can not convert to object with exception '...'.".
-template <class T>
-T ToObject(std::string_view json) {
+template <class T> T ToObject(std::string_view json) {
     IJsonHelper& helper = detail::RequireHelper();
     try {
         return helper.ToObject(json).template get<T>();

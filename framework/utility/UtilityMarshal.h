@@ -1,7 +1,7 @@
 #pragma once
 // Copies plain records (trivially copyable types) to and from byte arrays in their in-memory layout, through one
 // cached native buffer that grows in BlockSize steps and is freed by the module shutdown. Main thread only: the
-// buffer serves one copy at a time.
+// buffer serves one copy at a time. Byte arrays are std::vector<uint8_t>, taken as spans, so they are never absent.
 
 #include <algorithm>
 #include <array>
@@ -53,8 +53,7 @@ inline void RequireLength(size_t length, int32_t structureSize, int32_t startInd
 
 // Ensures room for the record and for `structureSize` bytes, and lays the record out there; bytes past the record
 // are zero, so a size above sizeof(T) never copies an earlier record's bytes.
-template <PlainRecord T>
-const uint8_t* WriteRecord(const T& structure, int32_t structureSize) {
+template <PlainRecord T> const uint8_t* WriteRecord(const T& structure, int32_t structureSize) {
     const size_t recordSize = sizeof(T);
     const size_t size = std::max(recordSize, static_cast<size_t>(structureSize));
     EnsureCachedHGlobalSize(static_cast<int32_t>(size));
@@ -67,14 +66,12 @@ const uint8_t* WriteRecord(const T& structure, int32_t structureSize) {
 
 // A new array of `structureSize` bytes (sizeof(T) by default) holding the record's layout; past sizeof(T) the
 // bytes are zero. A negative size raises "Structure size is invalid.".
-template <detail::PlainRecord T>
-std::vector<uint8_t> StructureToBytes(const T& structure, int32_t structureSize) {
+template <detail::PlainRecord T> std::vector<uint8_t> StructureToBytes(const T& structure, int32_t structureSize) {
     detail::RequireStructureSize(structureSize);
     const uint8_t* buffer = detail::WriteRecord(structure, structureSize);
     return std::vector<uint8_t>(buffer, buffer + structureSize);
 }
-template <detail::PlainRecord T>
-std::vector<uint8_t> StructureToBytes(const T& structure) {
+template <detail::PlainRecord T> std::vector<uint8_t> StructureToBytes(const T& structure) {
     return StructureToBytes(structure, static_cast<int32_t>(sizeof(T)));
 }
 
@@ -88,8 +85,7 @@ void StructureToBytes(const T& structure, int32_t structureSize, std::span<uint8
     const uint8_t* buffer = detail::WriteRecord(structure, structureSize);
     if (structureSize > 0) std::memcpy(result.data() + startIndex, buffer, static_cast<size_t>(structureSize));
 }
-template <detail::PlainRecord T>
-void StructureToBytes(const T& structure, std::span<uint8_t> result) {
+template <detail::PlainRecord T> void StructureToBytes(const T& structure, std::span<uint8_t> result) {
     StructureToBytes(structure, static_cast<int32_t>(sizeof(T)), result, 0);
 }
 template <detail::PlainRecord T>
@@ -119,16 +115,13 @@ T BytesToStructure(int32_t structureSize, std::span<const uint8_t> buffer, int32
     std::memcpy(layout.data(), cached, recordSize);
     return std::bit_cast<T>(layout); // T need not be default-constructible
 }
-template <detail::PlainRecord T>
-T BytesToStructure(std::span<const uint8_t> buffer) {
+template <detail::PlainRecord T> T BytesToStructure(std::span<const uint8_t> buffer) {
     return BytesToStructure<T>(static_cast<int32_t>(sizeof(T)), buffer, 0);
 }
-template <detail::PlainRecord T>
-T BytesToStructure(std::span<const uint8_t> buffer, int32_t startIndex) {
+template <detail::PlainRecord T> T BytesToStructure(std::span<const uint8_t> buffer, int32_t startIndex) {
     return BytesToStructure<T>(static_cast<int32_t>(sizeof(T)), buffer, startIndex);
 }
-template <detail::PlainRecord T>
-T BytesToStructure(int32_t structureSize, std::span<const uint8_t> buffer) {
+template <detail::PlainRecord T> T BytesToStructure(int32_t structureSize, std::span<const uint8_t> buffer) {
     return BytesToStructure<T>(structureSize, buffer, 0);
 }
 

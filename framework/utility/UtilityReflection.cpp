@@ -20,8 +20,7 @@ std::unordered_map<const engine::Type*, TypeMembers>& MemberTable() {
     return table;
 }
 
-template <class Info>
-void AddOrReplace(std::vector<Info>& members, Info info) {
+template <class Info> void AddOrReplace(std::vector<Info>& members, Info info) {
     auto same = std::find_if(members.begin(), members.end(), [&](const Info& m) { return m.name == info.name; });
     if (same != members.end()) {
         *same = std::move(info);
@@ -52,8 +51,8 @@ std::vector<const Info*> AllMembers(const engine::Type& type, std::vector<Info> 
         auto entry = table.find(t);
         if (entry == table.end()) continue;
         for (const Info& member : entry->second.*kind) {
-            const bool hidden = std::any_of(result.begin(), result.end(),
-                                            [&](const Info* seen) { return seen->name == member.name; });
+            const bool hidden =
+                std::any_of(result.begin(), result.end(), [&](const Info* seen) { return seen->name == member.name; });
             if (!hidden) result.push_back(&member);
         }
     }
@@ -108,8 +107,8 @@ void WriteProperty(const engine::Type& type, engine::Reflected* obj, std::string
     if (property == nullptr) RaiseNotFound(PropNotFound, type, propertyName);
     engine::Reflected* target = TargetOf(type, obj, property->isStatic);
     if (!property->set) {
-        throw std::logic_error(Text::Format("Property '{0}' of type '{1}' can not be written.", property->name,
-                                            type.FullName()));
+        throw std::logic_error(
+            Text::Format("Property '{0}' of type '{1}' can not be written.", property->name, type.FullName()));
     }
     property->set(target, value);
 }
@@ -129,11 +128,11 @@ void WriteField(const engine::Type& type, engine::Reflected* obj, std::string_vi
     field->set(TargetOf(type, obj, field->isStatic), value);
 }
 
-template <class Info>
-std::vector<std::string> NamesOf(const engine::Type* type, std::vector<Info> TypeMembers::*kind) {
+template <class Info> std::vector<std::string> NamesOf(const engine::Type* type, std::vector<Info> TypeMembers::*kind) {
     RequireType(type);
     std::vector<std::string> names;
-    for (const Info* member : AllMembers(*type, kind)) names.push_back(member->name);
+    for (const Info* member : AllMembers(*type, kind))
+        names.push_back(member->name);
     return names;
 }
 
@@ -141,13 +140,16 @@ template <class Info>
 std::map<std::string, std::type_index> TypesOf(const engine::Type* type, std::vector<Info> TypeMembers::*kind) {
     RequireType(type);
     std::map<std::string, std::type_index> mapping;
-    for (const Info* member : AllMembers(*type, kind)) mapping.emplace(member->name, member->type);
+    for (const Info* member : AllMembers(*type, kind))
+        mapping.emplace(member->name, member->type);
     return mapping;
 }
 
 } // namespace
 
-void AddField(const engine::Type& type, FieldInfo field) { AddOrReplace(MemberTable()[&type].fields, std::move(field)); }
+void AddField(const engine::Type& type, FieldInfo field) {
+    AddOrReplace(MemberTable()[&type].fields, std::move(field));
+}
 
 void AddProperty(const engine::Type& type, PropertyInfo property) {
     AddOrReplace(MemberTable()[&type].properties, std::move(property));

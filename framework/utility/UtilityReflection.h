@@ -1,7 +1,9 @@
 #pragma once
 // Members by name. C++ has no run-time reflection, so a class registers the fields, properties and methods it
 // wants reachable by name in a member table keyed by its engine::Type; lookups search the type, then its base
-// types. Values travel as std::any holding exactly the member's type.
+// types. Values travel as std::any holding exactly the member's type. Beyond the two exceptions below, an instance
+// member given an object of another type raises std::invalid_argument, writing a read-only (or reading a
+// write-only) property raises std::logic_error, and a member's own failure reaches the caller unchanged.
 
 #include <any>
 #include <functional>
@@ -66,8 +68,7 @@ void AddProperty(const engine::Type& type, PropertyInfo property);
 void AddMethod(const engine::Type& type, MethodInfo method);
 
 // Registers the instance field `member` of the registered class C under `name`.
-template <class C, class V>
-void AddField(std::string name, V C::*member) {
+template <class C, class V> void AddField(std::string name, V C::*member) {
     AddField(C::StaticType(),
              FieldInfo{std::move(name), typeid(V), false,
                        [member](engine::Reflected* obj) -> std::any { return dynamic_cast<C&>(*obj).*member; },
@@ -77,8 +78,7 @@ void AddField(std::string name, V C::*member) {
 }
 
 // Registers the static variable `variable` as a static field of `type` under `name`.
-template <class V>
-void AddStaticField(const engine::Type& type, std::string name, V* variable) {
+template <class V> void AddStaticField(const engine::Type& type, std::string name, V* variable) {
     AddField(type, FieldInfo{std::move(name), typeid(V), true,
                              [variable](engine::Reflected*) -> std::any { return *variable; },
                              [variable](engine::Reflected*, const std::any& value) {
@@ -100,8 +100,7 @@ void SetPropertyValue(const engine::Type* type, engine::Reflected* obj, std::str
                       const std::any& value);
 
 // Sets the field of `type` on `obj`; `obj` may be null for a static field.
-void SetFieldValue(const engine::Type* type, engine::Reflected* obj, std::string_view fieldName,
-                   const std::any& value);
+void SetFieldValue(const engine::Type* type, engine::Reflected* obj, std::string_view fieldName, const std::any& value);
 // Sets the field of `obj`'s type.
 void SetFieldValue(engine::Reflected* obj, std::string_view fieldName, const std::any& value);
 
@@ -118,12 +117,8 @@ std::any GetFieldValue(engine::Reflected* obj, std::string_view fieldName);
 // hidden by a derived member appears once.
 std::vector<std::string> GetTypeAllFields(const engine::Type* type);
 std::vector<std::string> GetTypeAllProperties(const engine::Type* type);
-template <class T>
-std::vector<std::string> GetTypeAllFields() {
-    return GetTypeAllFields(&engine::TypeOf<T>());
-}
-template <class T>
-std::vector<std::string> GetTypeAllProperties() {
+template <class T> std::vector<std::string> GetTypeAllFields() { return GetTypeAllFields(&engine::TypeOf<T>()); }
+template <class T> std::vector<std::string> GetTypeAllProperties() {
     return GetTypeAllProperties(&engine::TypeOf<T>());
 }
 

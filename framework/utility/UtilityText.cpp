@@ -102,9 +102,11 @@ std::string Quoted(std::string_view text) {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 constexpr char32_t MaxCodePoint = 0x10FFFF;
+constexpr char32_t FirstSurrogate = 0xD800;
+constexpr char32_t LastSurrogate = 0xDFFF;
 
 void AppendUtf8(std::string& output, char32_t code) {
-    if (code > MaxCodePoint || (code >= 0xD800 && code <= 0xDFFF)) code = ReplacementCharacter;
+    if (code > MaxCodePoint || (code >= FirstSurrogate && code <= LastSurrogate)) code = ReplacementCharacter;
     if (code < 0x80) {
         output += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -156,7 +158,7 @@ bool ParseStandardSpecifier(std::string_view specifier, StandardSpecifier& parse
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-constexpr int DefaultFixedDecimals = 2;      // invariant culture's number decimal digits
+constexpr int DefaultFixedDecimals = 2; // invariant culture's number decimal digits
 constexpr int DefaultExponentDecimals = 6;
 constexpr int GroupSize = 3;
 constexpr double PercentScale = 100.0;
@@ -186,15 +188,22 @@ constexpr int FloatGeneralDigits = 7;   // and at 1E+07 for single precision
 constexpr int GeneralMinExponent = -5;  // and below 1E-04
 constexpr int GeneralExponentDigits = 2;
 constexpr int ScientificExponentDigits = 3;
-constexpr int DoubleMantissaBits = 53;
+constexpr int DoubleFractionBits = 52;
+constexpr int DoubleExponentMask = 0x7FF;
+constexpr int DoubleExponentBias = 1075; // bias 1023 plus the 52 fraction bits
 
 // Number of binary digits after the point in v's exact value (which has as many decimal digits).
 int FractionalBits(double v) {
     if (v == 0 || !std::isfinite(v)) return 0;
-    int exponent = 0;
-    const double mantissa = std::frexp(std::fabs(v), &exponent);
-    const auto bits = static_cast<uint64_t>(std::ldexp(mantissa, DoubleMantissaBits));
-    const int lowest = exponent - DoubleMantissaBits + std::countr_zero(bits);
+    const auto bits = std::bit_cast<uint64_t>(v);
+    const int biasedExponent = static_cast<int>((bits >> DoubleFractionBits) & DoubleExponentMask);
+    uint64_t mantissa = bits & ((uint64_t{1} << DoubleFractionBits) - 1);
+    int exponent = 1 - DoubleExponentBias; // subnormal
+    if (biasedExponent != 0) {
+        mantissa |= uint64_t{1} << DoubleFractionBits;
+        exponent = biasedExponent - DoubleExponentBias;
+    }
+    const int lowest = exponent + std::countr_zero(mantissa);
     return lowest < 0 ? -lowest : 0;
 }
 
@@ -204,12 +213,13 @@ int FractionalBits(double v) {
 std::size_t FormatFixed(char* buffer, double v, int precision) {
     char* end = buffer + NumberBufferSize;
     if (FractionalBits(v) != precision + 1) {
-        return static_cast<std::size_t>(std::to_chars(buffer, end, v, std::chars_format::fixed, precision).ptr - buffer);
+        return static_cast<std::size_t>(std::to_chars(buffer, end, v, std::chars_format::fixed, precision).ptr -
+                                        buffer);
     }
     std::size_t length =
         static_cast<std::size_t>(std::to_chars(buffer, end, v, std::chars_format::fixed, precision + 1).ptr - buffer);
-    --length;                                       // the midpoint digit
-    if (precision == 0) --length;                   // and the point before it
+    --length;                     // the midpoint digit
+    if (precision == 0) --length; // and the point before it
     std::size_t first = buffer[0] == '-' ? 1 : 0;
     std::size_t i = length;
     while (i > first) {
@@ -222,7 +232,8 @@ std::size_t FormatFixed(char* buffer, double v, int precision) {
         buffer[i] = '0';
     }
     // carried past the first digit: 9.995 -> 10.00
-    for (std::size_t j = length; j > first; --j) buffer[j] = buffer[j - 1];
+    for (std::size_t j = length; j > first; --j)
+        buffer[j] = buffer[j - 1];
     buffer[first] = '1';
     return length + 1;
 }
@@ -230,8 +241,8 @@ std::size_t FormatFixed(char* buffer, double v, int precision) {
 struct Decimal {
     bool negative = false;
     char digits[128] = {}; // G99 asks for 99 digits
-    int count = 0;    // significant digits, no trailing zeros
-    int exponent = 0; // of the first digit
+    int count = 0;         // significant digits, no trailing zeros
+    int exponent = 0;      // of the first digit
 };
 
 // Decimal digits of to_chars' scientific text ("-1.25e+02").
@@ -247,7 +258,8 @@ Decimal ParseScientific(std::string_view text) {
     int exponent = 0;
     std::from_chars(text.data() + i + 1 + (text[i + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
     d.exponent = exponent;
-    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    while (d.count > 1 && d.digits[d.count - 1] == '0')
+        --d.count;
     return d;
 }
 
@@ -256,7 +268,8 @@ void AppendExponent(std::string& output, char e, int exponent, int minDigits) {
     output += exponent < 0 ? '-' : '+';
     char digits[8];
     auto end = std::to_chars(digits, digits + sizeof(digits), exponent < 0 ? -exponent : exponent).ptr;
-    for (int pad = minDigits - static_cast<int>(end - digits); pad > 0; --pad) output += '0';
+    for (int pad = minDigits - static_cast<int>(end - digits); pad > 0; --pad)
+        output += '0';
     output.append(digits, end);
 }
 
@@ -271,7 +284,8 @@ void AppendGeneral(std::string& output, const Decimal& d, int threshold, char e)
             return;
         }
         const int integerDigits = d.exponent + 1;
-        for (int i = 0; i < integerDigits; ++i) output += i < d.count ? d.digits[i] : '0';
+        for (int i = 0; i < integerDigits; ++i)
+            output += i < d.count ? d.digits[i] : '0';
         if (d.count > integerDigits) {
             output += '.';
             output.append(d.digits + integerDigits, static_cast<std::size_t>(d.count - integerDigits));
@@ -288,16 +302,17 @@ void AppendGeneral(std::string& output, const Decimal& d, int threshold, char e)
 
 void AppendShortest(std::string& output, double v, bool single) {
     char buffer[64];
-    char* end = single ? std::to_chars(buffer, buffer + sizeof(buffer), static_cast<float>(v),
-                                       std::chars_format::scientific).ptr
-                       : std::to_chars(buffer, buffer + sizeof(buffer), v, std::chars_format::scientific).ptr;
+    char* end =
+        single
+            ? std::to_chars(buffer, buffer + sizeof(buffer), static_cast<float>(v), std::chars_format::scientific).ptr
+            : std::to_chars(buffer, buffer + sizeof(buffer), v, std::chars_format::scientific).ptr;
     const Decimal d = ParseScientific(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
     AppendGeneral(output, d, single ? FloatGeneralDigits : DoubleGeneralDigits, 'E');
 }
 
 void AppendFloating(std::string& output, double v, bool single, std::string_view specifier, std::string_view format) {
-    StandardSpecifier spec;
-    if (!specifier.empty() && !ParseStandardSpecifier(specifier, spec))
+    StandardSpecifier parsed;
+    if (!specifier.empty() && !ParseStandardSpecifier(specifier, parsed))
         ThrowBadSpecifier(format, specifier, "a floating-point number");
     if (std::isnan(v)) {
         output += "NaN";
@@ -308,47 +323,50 @@ void AppendFloating(std::string& output, double v, bool single, std::string_view
         return;
     }
     char buffer[NumberBufferSize];
-    switch (specifier.empty() ? 'G' : Upper(spec.letter)) {
+    switch (specifier.empty() ? 'G' : Upper(parsed.letter)) {
     case 'R':
         AppendShortest(output, v, single);
         return;
     case 'G': {
-        if (spec.precision <= 0) {
+        if (parsed.precision <= 0) {
             AppendShortest(output, v, single);
             return;
         }
-        char* end = std::to_chars(buffer, buffer + NumberBufferSize, v, std::chars_format::scientific,
-                                  spec.precision - 1).ptr;
+        char* end =
+            std::to_chars(buffer, buffer + NumberBufferSize, v, std::chars_format::scientific, parsed.precision - 1)
+                .ptr;
         const Decimal d = ParseScientific(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
-        AppendGeneral(output, d, spec.precision, spec.letter == 'g' ? 'e' : 'E');
+        AppendGeneral(output, d, parsed.precision, parsed.letter == 'g' ? 'e' : 'E');
         return;
     }
     case 'F': {
-        const std::size_t length = FormatFixed(buffer, v, spec.precision < 0 ? DefaultFixedDecimals : spec.precision);
+        const std::size_t length =
+            FormatFixed(buffer, v, parsed.precision < 0 ? DefaultFixedDecimals : parsed.precision);
         output.append(buffer, length);
         return;
     }
     case 'N': {
-        const std::size_t length = FormatFixed(buffer, v, spec.precision < 0 ? DefaultFixedDecimals : spec.precision);
+        const std::size_t length =
+            FormatFixed(buffer, v, parsed.precision < 0 ? DefaultFixedDecimals : parsed.precision);
         AppendGrouped(output, std::string_view(buffer, length));
         return;
     }
     case 'P': {
         const std::size_t length =
-            FormatFixed(buffer, v * PercentScale, spec.precision < 0 ? DefaultFixedDecimals : spec.precision);
+            FormatFixed(buffer, v * PercentScale, parsed.precision < 0 ? DefaultFixedDecimals : parsed.precision);
         AppendGrouped(output, std::string_view(buffer, length));
         output += " %";
         return;
     }
     case 'E': {
-        const int precision = spec.precision < 0 ? DefaultExponentDecimals : spec.precision;
+        const int precision = parsed.precision < 0 ? DefaultExponentDecimals : parsed.precision;
         char* end = std::to_chars(buffer, buffer + NumberBufferSize, v, std::chars_format::scientific, precision).ptr;
         std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
         const std::size_t e = text.find('e');
         output.append(text.substr(0, e));
         int exponent = 0;
         std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
-        AppendExponent(output, spec.letter, text[e + 1] == '-' ? -exponent : exponent, ScientificExponentDigits);
+        AppendExponent(output, parsed.letter, text[e + 1] == '-' ? -exponent : exponent, ScientificExponentDigits);
         return;
     }
     default:
@@ -387,7 +405,8 @@ Integer MakeUnsigned(uint64_t value, uint8_t size) {
 void AppendDecimalDigits(std::string& output, uint64_t magnitude, int minDigits) {
     char digits[24];
     char* end = std::to_chars(digits, digits + sizeof(digits), magnitude).ptr;
-    for (int pad = minDigits - static_cast<int>(end - digits); pad > 0; --pad) output += '0';
+    for (int pad = minDigits - static_cast<int>(end - digits); pad > 0; --pad)
+        output += '0';
     output.append(digits, end);
 }
 
@@ -402,26 +421,28 @@ void AppendInteger(std::string& output, const Integer& i, std::string_view speci
         AppendDecimalDigits(output, i.magnitude, 0);
         return;
     }
-    StandardSpecifier spec;
-    if (!ParseStandardSpecifier(specifier, spec)) ThrowBadSpecifier(format, specifier, "an integer");
-    switch (Upper(spec.letter)) {
+    StandardSpecifier parsed;
+    if (!ParseStandardSpecifier(specifier, parsed)) ThrowBadSpecifier(format, specifier, "an integer");
+    switch (Upper(parsed.letter)) {
     case 'D':
         if (i.negative) output += '-';
-        AppendDecimalDigits(output, i.magnitude, spec.precision);
+        AppendDecimalDigits(output, i.magnitude, parsed.precision);
         return;
     case 'X': {
         char digits[24];
         char* end = std::to_chars(digits, digits + sizeof(digits), i.bits, 16).ptr;
-        for (int pad = spec.precision - static_cast<int>(end - digits); pad > 0; --pad) output += '0';
-        if (spec.letter == 'X')
-            for (char* c = digits; c != end; ++c) *c = Upper(*c);
+        for (int pad = parsed.precision - static_cast<int>(end - digits); pad > 0; --pad)
+            output += '0';
+        if (parsed.letter == 'X')
+            for (char* c = digits; c != end; ++c)
+                *c = Upper(*c);
         output.append(digits, end);
         return;
     }
     case 'G': {
         char digits[24];
         const int count = static_cast<int>(std::to_chars(digits, digits + sizeof(digits), i.magnitude).ptr - digits);
-        if (spec.precision <= 0 || spec.precision >= count) {
+        if (parsed.precision <= 0 || parsed.precision >= count) {
             if (i.negative) output += '-';
             output.append(digits, static_cast<std::size_t>(count));
             return;
@@ -431,13 +452,13 @@ void AppendInteger(std::string& output, const Integer& i, std::string_view speci
     }
     case 'F':
     case 'N': {
-        const int decimals = spec.precision < 0 ? DefaultFixedDecimals : spec.precision;
+        const int decimals = parsed.precision < 0 ? DefaultFixedDecimals : parsed.precision;
         char digits[24];
         char* end = digits;
         if (i.negative) *end++ = '-';
         end = std::to_chars(end, digits + sizeof(digits), i.magnitude).ptr;
         std::string_view text(digits, static_cast<std::size_t>(end - digits));
-        if (Upper(spec.letter) == 'N')
+        if (Upper(parsed.letter) == 'N')
             AppendGrouped(output, text);
         else
             output.append(text);
@@ -487,6 +508,7 @@ void AppendEnum(std::string& output, const FormatArg& arg, std::string_view spec
 constexpr int64_t NanosecondsPerSecond = 1000000000;
 constexpr int64_t NanosecondsPerTick = 100; // fractions go down to 7 digits
 constexpr int MaxFractionDigits = 7;
+constexpr int DecimalBase = 10;
 constexpr int TmBaseYear = 1900;
 constexpr int HoursPerHalfDay = 12;
 constexpr int SecondsPerMinute = 60;
@@ -532,7 +554,8 @@ void AppendNumber(std::string& output, int64_t value, int minDigits) {
 
 std::size_t RunLength(std::string_view pattern, std::size_t i) {
     std::size_t j = i + 1;
-    while (j < pattern.size() && pattern[j] == pattern[i]) ++j;
+    while (j < pattern.size() && pattern[j] == pattern[i])
+        ++j;
     return j - i;
 }
 
@@ -568,14 +591,16 @@ void AppendDateToken(std::string& output, std::string_view pattern, std::size_t&
         if (count <= 2)
             AppendNumber(output, tm.tm_mon + 1, static_cast<int>(count));
         else
-            output.append(std::string_view(MonthNames[tm.tm_mon]).substr(0, count == 3 ? AbbreviationLength : 32));
+            output.append(std::string_view(MonthNames[tm.tm_mon])
+                              .substr(0, count == AbbreviationLength ? AbbreviationLength : std::string_view::npos));
         break;
     case 'd':
         count = RunLength(pattern, i);
         if (count <= 2)
             AppendNumber(output, tm.tm_mday, static_cast<int>(count));
         else
-            output.append(std::string_view(DayNames[tm.tm_wday]).substr(0, count == 3 ? AbbreviationLength : 32));
+            output.append(std::string_view(DayNames[tm.tm_wday])
+                              .substr(0, count == AbbreviationLength ? AbbreviationLength : std::string_view::npos));
         break;
     case 'H':
     case 'h':
@@ -592,16 +617,19 @@ void AppendDateToken(std::string& output, std::string_view pattern, std::size_t&
         count = RunLength(pattern, i);
         if (count > static_cast<std::size_t>(MaxFractionDigits)) ThrowFormatError(format, "too many fraction digits");
         int64_t fraction = t.ticks;
-        for (std::size_t k = count; k < static_cast<std::size_t>(MaxFractionDigits); ++k) fraction /= 10;
+        for (std::size_t k = count; k < static_cast<std::size_t>(MaxFractionDigits); ++k)
+            fraction /= DecimalBase;
         char digits[MaxFractionDigits + 1];
         char* end = digits;
-        for (std::size_t k = 0; k < count; ++k) *end++ = '0';
+        for (std::size_t k = 0; k < count; ++k)
+            *end++ = '0';
         for (char* p = end; fraction > 0 && p != digits;) {
-            *--p = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
+            *--p = static_cast<char>('0' + fraction % DecimalBase);
+            fraction /= DecimalBase;
         }
         if (c == 'F') {
-            while (end != digits && end[-1] == '0') --end;
+            while (end != digits && end[-1] == '0')
+                --end;
             // an all-zero optional fraction also drops the point before it
             if (end == digits && !output.empty() && output.back() == '.') output.pop_back();
         }
@@ -632,7 +660,8 @@ void AppendDateToken(std::string& output, std::string_view pattern, std::size_t&
     case '\'':
     case '"': {
         const std::size_t close = pattern.find(c, i + 1);
-        if (close == std::string_view::npos) ThrowFormatError(format, "a quoted text in the date pattern is not closed");
+        if (close == std::string_view::npos)
+            ThrowFormatError(format, "a quoted text in the date pattern is not closed");
         output.append(pattern.substr(i + 1, close - i - 1));
         count = close - i + 1;
         break;
@@ -655,8 +684,10 @@ void AppendDateToken(std::string& output, std::string_view pattern, std::size_t&
     i += count;
 }
 
-void AppendDatePattern(std::string& output, std::string_view pattern, const BrokenDownTime& t, std::string_view format) {
-    for (std::size_t i = 0; i < pattern.size();) AppendDateToken(output, pattern, i, t, format);
+void AppendDatePattern(std::string& output, std::string_view pattern, const BrokenDownTime& t,
+                       std::string_view format) {
+    for (std::size_t i = 0; i < pattern.size();)
+        AppendDateToken(output, pattern, i, t, format);
 }
 
 struct StandardDatePattern {
@@ -745,7 +776,8 @@ void AppendArgument(std::string& output, const FormatArg& arg, std::string_view 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void SkipSpaces(std::string_view format, std::size_t& i) {
-    while (i < format.size() && format[i] == ' ') ++i;
+    while (i < format.size() && format[i] == ' ')
+        ++i;
 }
 
 std::size_t ParseNumber(std::string_view format, std::size_t& i, const char* what) {
@@ -754,7 +786,8 @@ std::size_t ParseNumber(std::string_view format, std::size_t& i, const char* wha
     std::size_t value = 0;
     while (i < format.size() && IsDigit(format[i])) {
         value = value * 10 + static_cast<std::size_t>(format[i] - '0');
-        if (value >= MaxPlaceholderNumber) ThrowFormatError(format, std::string("a placeholder's ") + what + " is too large");
+        if (value >= MaxPlaceholderNumber)
+            ThrowFormatError(format, std::string("a placeholder's ") + what + " is too large");
         ++i;
     }
     return value;
@@ -767,7 +800,8 @@ void AppendFormat(std::string& output, std::string_view format, std::span<const 
     std::size_t i = 0;
     while (i < n) {
         const std::size_t runStart = i;
-        while (i < n && format[i] != '{' && format[i] != '}') ++i;
+        while (i < n && format[i] != '{' && format[i] != '}')
+            ++i;
         output.append(format.data() + runStart, i - runStart);
         if (i == n) return;
 
@@ -808,11 +842,12 @@ void AppendFormat(std::string& output, std::string_view format, std::span<const 
             specifier = format.substr(specifierStart, i - specifierStart);
         }
         if (i >= n) ThrowFormatError(format, "a brace is not closed");
-        if (format[i] != '}') ThrowFormatError(format, "unexpected character in a placeholder at position " + std::to_string(i));
+        if (format[i] != '}')
+            ThrowFormatError(format, "unexpected character in a placeholder at position " + std::to_string(i));
         ++i;
         if (index >= args.size()) {
-            ThrowFormatError(format, "index " + std::to_string(index) + " is beyond the " + std::to_string(args.size()) +
-                                         " argument(s)");
+            ThrowFormatError(format, "index " + std::to_string(index) + " is beyond the " +
+                                         std::to_string(args.size()) + " argument(s)");
         }
 
         const std::size_t argumentStart = output.size();

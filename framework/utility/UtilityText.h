@@ -118,15 +118,15 @@ public:
     }
 
     Kind GetKind() const { return m_kind; }
-    uint8_t Size() const { return m_size; }                // bytes of an integer or enumeration
+    uint8_t Size() const { return m_size; } // bytes of an integer or enumeration
     bool BoolValue() const { return m_unsigned != 0; }
     char32_t CharValue() const { return static_cast<char32_t>(m_unsigned); }
-    int64_t SignedValue() const { return m_signed; }       // Signed, Enum, DateTime (ns since epoch)
-    uint64_t UnsignedValue() const { return m_unsigned; }  // Unsigned
+    int64_t SignedValue() const { return m_signed; }      // Signed, Enum, DateTime (ns since epoch)
+    uint64_t UnsignedValue() const { return m_unsigned; } // Unsigned
     bool EnumIsSigned() const { return m_enumSigned; }
     float FloatValue() const { return m_float; }
     double DoubleValue() const { return m_double; }
-    std::string_view TextValue() const { return m_text; }  // Text; Enum member name
+    std::string_view TextValue() const { return m_text; } // Text; Enum member name
     // Appends an Object's text to `output`.
     void AppendObject(std::string& output) const { m_append(m_object, output); }
 
@@ -172,15 +172,11 @@ namespace detail {
 std::string FormatErased(std::string_view format, std::span<const FormatArg> args);
 void AppendException(const void* exception, std::string& output);
 
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 
-template <class T>
-struct IsSystemTimePoint : std::false_type {};
-template <class D>
-struct IsSystemTimePoint<std::chrono::time_point<std::chrono::system_clock, D>> : std::true_type {};
+template <class T> struct IsSystemTimePoint : std::false_type {};
+template <class D> struct IsSystemTimePoint<std::chrono::time_point<std::chrono::system_clock, D>> : std::true_type {};
 
 template <class E>
 concept HasEnumName = std::is_enum_v<E> && requires(E value) {
@@ -202,22 +198,18 @@ concept HasUpperGet = !std::is_pointer_v<T> && requires(const T& value) {
     { value.Get() } -> std::convertible_to<const volatile void*>;
 };
 
-template <class T>
-void AppendToString(const void* object, std::string& output) {
+template <class T> void AppendToString(const void* object, std::string& output) {
     output += static_cast<const T*>(object)->ToString();
 }
 
-template <class T>
-FormatArg MakeFormatArg(const T& value);
+template <class T> FormatArg MakeFormatArg(const T& value);
 
-template <class T>
-FormatArg MakeFormatArgFromPointer(const T* pointer) {
+template <class T> FormatArg MakeFormatArgFromPointer(const T* pointer) {
     if (pointer == nullptr) return FormatArg::Absent();
     return MakeFormatArg(*pointer);
 }
 
-template <class T>
-FormatArg MakeFormatArg(const T& value) {
+template <class T> FormatArg MakeFormatArg(const T& value) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_same_v<U, std::nullptr_t>) {
         return FormatArg::Absent();
@@ -246,7 +238,8 @@ FormatArg MakeFormatArg(const T& value) {
         const char* name = nullptr;
         if constexpr (HasEnumName<U>) name = EnumName(value);
         return FormatArg::Enum(static_cast<int64_t>(static_cast<Underlying>(value)), sizeof(Underlying),
-                               std::is_signed_v<Underlying>, name != nullptr ? std::string_view(name) : std::string_view());
+                               std::is_signed_v<Underlying>,
+                               name != nullptr ? std::string_view(name) : std::string_view());
     } else if constexpr (std::is_array_v<U> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<U>>, char>) {
         return FormatArg::Text(std::string_view(value));
     } else if constexpr (std::is_pointer_v<U> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<U>>, char>) {
@@ -254,7 +247,8 @@ FormatArg MakeFormatArg(const T& value) {
     } else if constexpr (std::is_convertible_v<const U&, std::string_view>) {
         return FormatArg::Text(std::string_view(value));
     } else if constexpr (IsSystemTimePoint<U>::value) {
-        return FormatArg::DateTime(std::chrono::duration_cast<std::chrono::nanoseconds>(value.time_since_epoch()).count());
+        return FormatArg::DateTime(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(value.time_since_epoch()).count());
     } else if constexpr (std::is_base_of_v<std::exception, U>) {
         return FormatArg::Object(static_cast<const std::exception*>(&value), &AppendException);
     } else if constexpr (std::is_same_v<U, engine::Type>) {
@@ -277,8 +271,7 @@ FormatArg MakeFormatArg(const T& value) {
 // The composite formatting of `format` with the arguments, by the installed helper or directly
 // (same result either way). A null `format` raises VovavAzuravException "Format is invalid."
 // (before any helper is asked); a malformed one raises FormatException.
-template <class... Args>
-std::string Format(const char* format, const Args&... args) {
+template <class... Args> std::string Format(const char* format, const Args&... args) {
     static_assert(sizeof...(Args) >= 1 && sizeof...(Args) <= MaxFormatArgumentCount,
                   "Utility::Text::Format takes 1 to 16 arguments.");
     if (format == nullptr) throw VovavAzuravException("Format is invalid.");
@@ -286,16 +279,14 @@ std::string Format(const char* format, const Args&... args) {
     return detail::FormatErased(std::string_view(format), formatArgs);
 }
 
-template <class... Args>
-std::string Format(const std::string& format, const Args&... args) {
+template <class... Args> std::string Format(const std::string& format, const Args&... args) {
     static_assert(sizeof...(Args) >= 1 && sizeof...(Args) <= MaxFormatArgumentCount,
                   "Utility::Text::Format takes 1 to 16 arguments.");
     const FormatArg formatArgs[] = {detail::MakeFormatArg(args)...};
     return detail::FormatErased(std::string_view(format), formatArgs);
 }
 
-template <class... Args>
-std::string Format(std::string_view format, const Args&... args) {
+template <class... Args> std::string Format(std::string_view format, const Args&... args) {
     static_assert(sizeof...(Args) >= 1 && sizeof...(Args) <= MaxFormatArgumentCount,
                   "Utility::Text::Format takes 1 to 16 arguments.");
     if (format.data() == nullptr) throw VovavAzuravException("Format is invalid.");

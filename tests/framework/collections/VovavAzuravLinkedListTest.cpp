@@ -15,7 +15,8 @@ std::vector<std::string> Values(const List& list) { return {list.begin(), list.e
 
 std::vector<std::string> ValuesBackwards(const List& list) {
     std::vector<std::string> values;
-    for (auto* node = list.Last(); node != nullptr; node = node->Previous()) values.push_back(node->Value());
+    for (auto* node = list.Last(); node != nullptr; node = node->Previous())
+        values.push_back(node->Value());
     return values;
 }
 
@@ -96,7 +97,8 @@ TEST(VovavAzuravLinkedList, FindsFirstAndLastEqualValues) {
 
 TEST(VovavAzuravLinkedList, ClearMovesEveryNodeToTheCache) {
     List list;
-    for (const char* v : {"a", "b", "c"}) list.Add(v);
+    for (const char* v : {"a", "b", "c"})
+        list.Add(v);
     list.Clear();
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_EQ(list.First(), nullptr);

@@ -88,7 +88,8 @@ TEST_F(VovavAzuravMultiDictionaryTest, RemoveAllTakesTheRunAndItsTerminal) {
 
 TEST_F(VovavAzuravMultiDictionaryTest, ClearEmptiesEverythingAndEnumeratesNothing) {
     int pairs = 0;
-    for (const auto& [key, range] : dictionary) pairs += static_cast<int>(range.Count()) + (key.empty() ? 100 : 0);
+    for (const auto& [key, range] : dictionary)
+        pairs += static_cast<int>(range.Count()) + (key.empty() ? 100 : 0);
     EXPECT_EQ(pairs, 3);
     dictionary.Clear();
     EXPECT_EQ(dictionary.Count(), 0u);

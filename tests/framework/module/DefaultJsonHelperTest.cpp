@@ -35,7 +35,8 @@ TEST(DefaultJsonHelper, WritesCompactTextOfAnyValue) {
         {"текст", "\"текст\""},
         {nan, "null"},
     };
-    for (const Case& c : cases) EXPECT_EQ(helper.ToJson(c.value), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(helper.ToJson(c.value), c.text);
     EXPECT_THROW(helper.ToJson(std::string("\xFF")), nlohmann::json::type_error); // not UTF-8
 }
 

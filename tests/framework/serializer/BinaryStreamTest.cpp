@@ -51,7 +51,11 @@ TEST(BinaryStream, ShortReadsRaiseEndOfStream) {
         {"byte", "", [](BinaryReader& r) { r.ReadByte(); }},
         {"int32", std::string("\x01\x02\x03", 3), [](BinaryReader& r) { r.ReadInt32(); }},
         {"bytes", "ab", [](BinaryReader& r) { r.ReadBytes(3); }},
-        {"string body", std::string("\x05" "abc", 4), [](BinaryReader& r) { r.ReadString(); }},
+        {"string body",
+         std::string("\x05"
+                     "abc",
+                     4),
+         [](BinaryReader& r) { r.ReadString(); }},
         {"string length", std::string("\x80", 1), [](BinaryReader& r) { r.ReadString(); }},
     };
     for (const auto& c : cases) {

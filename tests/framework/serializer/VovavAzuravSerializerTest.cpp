@@ -17,7 +17,8 @@ public:
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string text;
-    for (int b : bytes) text += static_cast<char>(b);
+    for (int b : bytes)
+        text += static_cast<char>(b);
     return text;
 }
 

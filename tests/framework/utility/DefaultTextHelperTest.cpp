@@ -54,8 +54,10 @@ TEST_F(DefaultTextHelperTest, ThreadsFormattingAtOnceGetTheirOwnResults) {
             }
         });
     }
-    for (auto& thread : threads) thread.join();
-    for (int t = 0; t < threadCount; ++t) EXPECT_EQ(mismatches[static_cast<std::size_t>(t)], 0) << "thread " << t;
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < threadCount; ++t)
+        EXPECT_EQ(mismatches[static_cast<std::size_t>(t)], 0) << "thread " << t;
 }
 
 TEST_F(DefaultTextHelperTest, AbsentFormatIsInvalidInTheHelperToo) {

@@ -39,24 +39,26 @@ TEST(UtilityFile, ByteLengthStringPicksTheUnitAndRoundsToTwoDecimals) {
         {1152921504606846976, "1.00 EB"},
         {std::numeric_limits<int64_t>::max(), "8.00 EB"},
     };
-    for (const SizeCase& c : cases) EXPECT_EQ(File::GetByteLengthString(c.count), c.text) << c.count;
+    for (const SizeCase& c : cases)
+        EXPECT_EQ(File::GetByteLengthString(c.count), c.text) << c.count;
 }
 
 TEST(UtilityFile, LengthStringStopsAtGigabytes) {
     const SizeCase cases[] = {
-        {-1, "-1 Bytes"},       {1023, "1023 Bytes"},         {1024, "1.00 KB"},
-        {1536, "1.50 KB"},      {1048576, "1.00 MB"},         {1073741824, "1.00 GB"},
-        {1610612736, "1.50 GB"}, {1099511627776, "1024.00 GB"},
+        {-1, "-1 Bytes"},     {1023, "1023 Bytes"},    {1024, "1.00 KB"},       {1536, "1.50 KB"},
+        {1048576, "1.00 MB"}, {1073741824, "1.00 GB"}, {1610612736, "1.50 GB"}, {1099511627776, "1024.00 GB"},
     };
-    for (const SizeCase& c : cases) EXPECT_EQ(File::GetLengthString(c.count), c.text) << c.count;
+    for (const SizeCase& c : cases)
+        EXPECT_EQ(File::GetLengthString(c.count), c.text) << c.count;
 }
 
 TEST(UtilityFile, FormatDataTruncatesWithStrictThresholds) {
     const SizeCase cases[] = {
-        {-1, "0B"},      {0, "0B"},          {1024, "1024B"},      {1025, "1KB"},
-        {2047, "1KB"},   {1048576, "1024KB"}, {1048577, "1MB"},     {5 * 1048576 + 1, "5MB"},
+        {-1, "0B"},    {0, "0B"},           {1024, "1024B"},  {1025, "1KB"},
+        {2047, "1KB"}, {1048576, "1024KB"}, {1048577, "1MB"}, {5 * 1048576 + 1, "5MB"},
     };
-    for (const SizeCase& c : cases) EXPECT_EQ(File::FormatData(c.count), c.text) << c.count;
+    for (const SizeCase& c : cases)
+        EXPECT_EQ(File::FormatData(c.count), c.text) << c.count;
 }
 
 TEST(UtilityFile, BinToUtf8DropsOnlyALeadingByteOrderMarkAndReplacesBadSequences) {
@@ -68,14 +70,17 @@ TEST(UtilityFile, BinToUtf8DropsOnlyALeadingByteOrderMarkAndReplacesBadSequences
         {{0xEF, 0xBB, 0xBF, 0x41}, "A"},
         {{0x41}, "A"},
         {{}, ""},
-        {{0xEF, 0xBB}, "\xEF\xBF\xBD"},                  // a cut-off sequence is one replacement character
+        {{0xEF, 0xBB}, "\xEF\xBF\xBD"},                         // a cut-off sequence is one replacement character
         {{0xEF, 0xBB, 0xBF, 0xE4, 0xB8, 0xAD}, "\xE4\xB8\xAD"}, // 中
-        {{0x41, 0xEF, 0xBB, 0xBF}, "A\xEF\xBB\xBF"},     // a mark further in is text
-        {{0x41, 0xC3, 0x41}, "A\xEF\xBF\xBD" "A"},
-        {{0xC0, 0x80}, "\xEF\xBF\xBD\xEF\xBF\xBD"},      // overlong form
+        {{0x41, 0xEF, 0xBB, 0xBF}, "A\xEF\xBB\xBF"},            // a mark further in is text
+        {{0x41, 0xC3, 0x41},
+         "A\xEF\xBF\xBD"
+         "A"},
+        {{0xC0, 0x80}, "\xEF\xBF\xBD\xEF\xBF\xBD"},                   // overlong form
         {{0xED, 0xA0, 0x80}, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // UTF-16 surrogate
     };
-    for (const Case& c : cases) EXPECT_EQ(File::BinToUtf8(c.bytes), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(File::BinToUtf8(c.bytes), c.text);
 }
 
 TEST(UtilityFile, GetPathTurnsBackslashesIntoSlashesAndKeepsAbsence) {
@@ -107,7 +112,8 @@ TEST_F(UtilityFileOnDisk, Md5IsLowerCaseHexOfTheWholeContent) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {std::string(200000, 'a'), "561b1994f6baacd6e5eaf4baaa12849f"}, // several read chunks
     };
-    for (const Case& c : cases) EXPECT_EQ(File::Md5ByPathName(folder.Write("f", c.content)), c.digest);
+    for (const Case& c : cases)
+        EXPECT_EQ(File::Md5ByPathName(folder.Write("f", c.content)), c.digest);
     EXPECT_TRUE(log.Entries().empty());
 }
 

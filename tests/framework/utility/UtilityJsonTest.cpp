@@ -74,8 +74,7 @@ protected:
     void TearDown() override { Json::SetJsonHelper(std::make_unique<VovavAzurav::DefaultJsonHelper>()); }
 
     // The message of the VovavAzuravException that `call` raises.
-    template <class F>
-    static std::string Raised(F call) {
+    template <class F> static std::string Raised(F call) {
         try {
             call();
         } catch (const VovavAzuravException& e) {
@@ -142,13 +141,14 @@ TEST_F(UtilityJson, AFrameworkExceptionFromTheHelperPassesUnchanged) {
 TEST_F(UtilityJson, ReadingFailuresOfTheDefaultHelperAreWrapped) {
     const std::string prefix = "Can not convert to object with exception '";
     const std::string failures[] = {
-        Raised([] { Json::ToObject<Record>("{"); }),                           // malformed text
-        Raised([] { Json::ToObject<Record>(R"({"name":1,"count":2})"); }),     // wrong value type
-        Raised([] { Json::ToObject(&Profile::StaticType(), "[]"); }),          // the type's own reader fails
+        Raised([] { Json::ToObject<Record>("{"); }),                                    // malformed text
+        Raised([] { Json::ToObject<Record>(R"({"name":1,"count":2})"); }),              // wrong value type
+        Raised([] { Json::ToObject(&Profile::StaticType(), "[]"); }),                   // the type's own reader fails
         Raised([] { Json::ToObject(&utility_json_test::Opaque::StaticType(), "{}"); }), // not readable
-        Raised([] { Json::ToObject(&engine::Reflected::StaticType(), "{}"); }),          // no factory
+        Raised([] { Json::ToObject(&engine::Reflected::StaticType(), "{}"); }),         // no factory
     };
-    for (const std::string& message : failures) EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
+    for (const std::string& message : failures)
+        EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
     EXPECT_NE(failures[3].find("Type 'VovavAzuravTest.JsonOpaque' can not be read from JSON."), std::string::npos);
     EXPECT_NE(failures[4].find("Type 'engine.Reflected' has no parameterless constructor."), std::string::npos);
 }

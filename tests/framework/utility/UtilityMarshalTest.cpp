@@ -25,8 +25,7 @@ protected:
     void SetUp() override { Marshal::FreeCachedHGlobal(); }
     void TearDown() override { Marshal::FreeCachedHGlobal(); }
 
-    template <class F>
-    static std::string Raised(F call) {
+    template <class F> static std::string Raised(F call) {
         try {
             call();
         } catch (const VovavAzuravException& e) {
@@ -109,7 +108,8 @@ TEST_F(UtilityMarshal, ASizeAboveTheRecordPadsWithZeros) {
     const int32_t size = sizeof(Sample) + 8;
     const std::vector<uint8_t> bytes = Marshal::StructureToBytes(MakeSample(), size);
     ASSERT_EQ(bytes.size(), static_cast<size_t>(size));
-    for (size_t i = sizeof(Sample); i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 0) << i;
+    for (size_t i = sizeof(Sample); i < bytes.size(); ++i)
+        EXPECT_EQ(bytes[i], 0) << i;
 }
 
 TEST_F(UtilityMarshal, ArgumentsAreTestedInOrder) {
@@ -133,7 +133,8 @@ TEST_F(UtilityMarshal, ArgumentsAreTestedInOrder) {
         {[&] { Marshal::BytesToStructure<Sample>(small); }, "Buffer length is not enough."},
         {[&] { Marshal::BytesToStructure<Sample>(big, exact, big); }, "Buffer length is not enough."},
     };
-    for (const Case& c : cases) EXPECT_EQ(Raised(c.call), c.message);
+    for (const Case& c : cases)
+        EXPECT_EQ(Raised(c.call), c.message);
 }
 
 TEST_F(UtilityMarshal, ACopyAfterFreeAllocatesAgain) {

@@ -32,14 +32,16 @@ TEST(UtilityPath, RemotePathPrefixesLocalPathsWithOneFileScheme) {
         {"http://host\\dir\\f.txt", "http://host/dir/f.txt"}, // a URL only gets its slashes
         {"jar:file:///base.apk!/assets/x", "jar:file:///base.apk!/assets/x"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Path::GetRemotePath(std::string(c.path)), c.remote) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(Path::GetRemotePath(std::string(c.path)), c.remote) << c.path;
     EXPECT_EQ(Path::GetRemotePath(std::nullopt), std::nullopt);
 }
 
 class UtilityPathOnDisk : public ::testing::Test {
 protected:
     void MakeFolders(std::initializer_list<const char*> relatives) {
-        for (const char* relative : relatives) fs::create_directories(folder.Path() / relative);
+        for (const char* relative : relatives)
+            fs::create_directories(folder.Path() / relative);
     }
     TempFolder folder;
 };

@@ -36,10 +36,10 @@ ENGINE_REGISTER_TYPE(reflection_test::Rootless, "VovavAzuravTest.ReflectionRootl
 namespace {
 
 namespace Reflection = VovavAzurav::Utility::Reflection;
-using reflection_test::Creature;
-using reflection_test::Hero;
 using Reflection::ArgumentNullException;
 using Reflection::MissingMemberException;
+using reflection_test::Creature;
+using reflection_test::Hero;
 
 class UtilityReflection : public ::testing::Test {
 protected:
@@ -47,14 +47,17 @@ protected:
         const engine::Type& creature = Creature::StaticType();
         Reflection::AddField("m_Health", &Creature::m_Health);
         Reflection::AddStaticField(creature, "s_Count", &Creature::s_Count);
-        Reflection::AddProperty(
-            creature, {"Level", typeid(int), false,
-                       [](engine::Reflected* obj) -> std::any { return dynamic_cast<Creature&>(*obj).level; },
-                       [](engine::Reflected* obj, const std::any& value) {
-                           dynamic_cast<Creature&>(*obj).level = std::any_cast<int>(value);
-                       }});
-        Reflection::AddProperty(creature, {"Kind", typeid(std::string), true,
-                                           [](engine::Reflected*) -> std::any { return std::string("beast"); }, {}});
+        Reflection::AddProperty(creature,
+                                {"Level", typeid(int), false,
+                                 [](engine::Reflected* obj) -> std::any { return dynamic_cast<Creature&>(*obj).level; },
+                                 [](engine::Reflected* obj, const std::any& value) {
+                                     dynamic_cast<Creature&>(*obj).level = std::any_cast<int>(value);
+                                 }});
+        Reflection::AddProperty(creature, {"Kind",
+                                           typeid(std::string),
+                                           true,
+                                           [](engine::Reflected*) -> std::any { return std::string("beast"); },
+                                           {}});
         Reflection::AddMethod(creature, {"Describe", false, [](engine::Reflected* obj, const std::vector<std::any>&) {
                                              return std::any(dynamic_cast<Creature&>(*obj).Describe());
                                          }});
@@ -62,9 +65,10 @@ protected:
                                              return std::any(std::any_cast<int>(p.at(0)) + std::any_cast<int>(p.at(1)));
                                          }});
         Reflection::AddField("m_Name", &Hero::m_Name);
-        Reflection::AddMethod(Hero::StaticType(), {"Shout", false, [](engine::Reflected* obj, const std::vector<std::any>&) {
-                                                       return std::any(dynamic_cast<Hero&>(*obj).Shout());
-                                                   }});
+        Reflection::AddMethod(Hero::StaticType(),
+                              {"Shout", false, [](engine::Reflected* obj, const std::vector<std::any>&) {
+                                   return std::any(dynamic_cast<Hero&>(*obj).Shout());
+                               }});
     }
 
     Hero hero;
@@ -112,8 +116,7 @@ TEST_F(UtilityReflection, ArgumentsAndMissingMembersRaiseTheirMessages) {
         {[h] { Reflection::InvokeMethod(h, "Fly", {}); }, Kind::MissingMember,
          "Type : VovavAzuravTest.ReflectionCreature can not find method : Fly !"},
         {[h] { Reflection::InvokeMethod(nullptr, h, "", {}); }, Kind::ArgumentNull, "Type is invalid !"},
-        {[this] { Reflection::InvokeMethod(heroType, nullptr, "Shout", {}); }, Kind::MissingMember,
-         "Obj is invalid !"},
+        {[this] { Reflection::InvokeMethod(heroType, nullptr, "Shout", {}); }, Kind::MissingMember, "Obj is invalid !"},
         {[] { Reflection::SetPropertyValue(nullptr, "", 1); }, Kind::MissingMember, "Obj is invalid !"},
         {[h] { Reflection::SetPropertyValue(h, "", 1); }, Kind::ArgumentNull, "PropertyName is invalid !"},
         {[h] { Reflection::SetPropertyValue(h, "Speed", 1); }, Kind::MissingMember,
@@ -122,8 +125,7 @@ TEST_F(UtilityReflection, ArgumentsAndMissingMembersRaiseTheirMessages) {
         {[this] { Reflection::SetPropertyValue(heroType, nullptr, "Level", 1); }, Kind::MissingMember,
          "Obj is invalid !"},
         {[] { Reflection::SetFieldValue(nullptr, nullptr, "x", 1); }, Kind::ArgumentNull, "Type is invalid !"},
-        {[this] { Reflection::SetFieldValue(heroType, nullptr, "", 1); }, Kind::ArgumentNull,
-         "FieldName is invalid !"},
+        {[this] { Reflection::SetFieldValue(heroType, nullptr, "", 1); }, Kind::ArgumentNull, "FieldName is invalid !"},
         {[this] { Reflection::SetFieldValue(heroType, nullptr, "m_Name", 1); }, Kind::MissingMember,
          "Obj is invalid !"}, // an instance field needs its object
         {[h] { Reflection::SetFieldValue(h, "m_Mana", 1); }, Kind::MissingMember,

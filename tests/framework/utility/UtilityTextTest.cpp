@@ -62,7 +62,10 @@ std::vector<Case> FormattingCases() {
         {"empty optional", [] { return Format("[{0}]", std::optional<int>()); }, "[]"},
         {"optional value", [] { return Format("[{0}]", std::optional<int>(5)); }, "[5]"},
         {"doubled braces", [] { return Format("{{{0}}}", 5); }, "{5}"},
-        {"colour tag", [] { return Format("<color=#{0:x2}{1:x2}{2:x2}{3:x2}>", uint8_t{255}, uint8_t{0}, uint8_t{16}, uint8_t{128}); },
+        {"colour tag",
+         [] {
+             return Format("<color=#{0:x2}{1:x2}{2:x2}{3:x2}>", uint8_t{255}, uint8_t{0}, uint8_t{16}, uint8_t{128});
+         },
          "<color=#ff001080>"},
         {"repeated and skipped indexes", [] { return Format("{0}{2}{2}{1}", 1, 2, 3); }, "1332"},
         {"widths", [] { return Format("{0,5}|{1,-5}|{2,1}", 42, "ab", "long"); }, "   42|ab   |long"},
@@ -81,18 +84,22 @@ std::vector<Case> FormattingCases() {
          [] { return Format("{0} {1}", std::numeric_limits<int64_t>::min(), std::numeric_limits<uint64_t>::max()); },
          "-9223372036854775808 18446744073709551615"},
         {"integer fixed", [] { return Format("{0:F2} {1:F0}", 7, -3); }, "7.00 -3"},
-        {"grouping", [] { return Format("{0:N} {1:N0} {2:N1}", 1234567.891, 1234, -999.95); }, "1,234,567.89 1,234 -1,000.0"},
+        {"grouping", [] { return Format("{0:N} {1:N0} {2:N1}", 1234567.891, 1234, -999.95); },
+         "1,234,567.89 1,234 -1,000.0"},
         {"F2", [] { return Format("{0:F2} {1:F2}", 1.5, 1.5f); }, "1.50 1.50"},
-        {"F rounds midpoints away from zero", [] { return Format("{0:F2} {1:F0} {2:F0} {3:F2}", 0.125, 2.5, -0.5, 0.375); },
-         "0.13 3 -1 0.38"},
+        {"F rounds midpoints away from zero",
+         [] { return Format("{0:F2} {1:F0} {2:F0} {3:F2}", 0.125, 2.5, -0.5, 0.375); }, "0.13 3 -1 0.38"},
         {"F carries", [] { return Format("{0:F0} {1:F0}", 9.5, 999.5); }, "10 1000"},
         {"F keeps below-midpoint values", [] { return Format("{0:F2} {1:F2}", 1.005, 9.995); }, "1.00 9.99"},
-        {"shortest double", [] { return Format("{0} {1} {2} {3} {4}", 1.5, 0.1, 3.0, -2.5, 100.0); }, "1.5 0.1 3 -2.5 100"},
+        {"shortest double", [] { return Format("{0} {1} {2} {3} {4}", 1.5, 0.1, 3.0, -2.5, 100.0); },
+         "1.5 0.1 3 -2.5 100"},
         {"shortest float", [] { return Format("{0} {1} {2}", 0.1f, 1234567.0f, 1e7f); }, "0.1 1234567 1E+07"},
-        {"double exponent thresholds", [] { return Format("{0} {1} {2} {3}", 1e15, 123456789012345.0, 0.0001, 0.00001); },
+        {"double exponent thresholds",
+         [] { return Format("{0} {1} {2} {3}", 1e15, 123456789012345.0, 0.0001, 0.00001); },
          "1E+15 123456789012345 0.0001 1E-05"},
         {"shortest round trip", [] { return Format("{0}", 1.0 / 3.0); }, "0.3333333333333333"},
-        {"not a number", [] { return Format("{0} {1} {2:F2}", std::nan(""), -INFINITY, INFINITY); }, "NaN -Infinity Infinity"},
+        {"not a number", [] { return Format("{0} {1} {2:F2}", std::nan(""), -INFINITY, INFINITY); },
+         "NaN -Infinity Infinity"},
         {"exponent", [] { return Format("{0:E2} {1:e}", 1234.5, 0.5); }, "1.23E+003 5.000000e-001"},
         {"general precision", [] { return Format("{0:G3} {1:G2}", 1234.5, 0.000012345); }, "1.23E+03 1.2E-05"},
         {"percent", [] { return Format("{0:P1}", 0.1234); }, "12.3 %"},
@@ -103,8 +110,8 @@ std::vector<Case> FormattingCases() {
         {"smart pointer", [] { return Format("{0}|{1}", std::make_unique<int>(4), std::unique_ptr<int>()); }, "4|"},
         {"specifier ignored by text", [] { return Format("{0:F2}", "text"); }, "text"},
         {"type", [] { return Format("{0}", &engine::TypeOf<engine::Object>()); }, "engine.Object"},
-        {"sixteen arguments",
-         [] { return Format("{15}{0}{7}", 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }, "1507"},
+        {"sixteen arguments", [] { return Format("{15}{0}{7}", 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); },
+         "1507"},
         {"std::string format", [] { return Format(std::string("{0}-{0}"), 'z'); }, "z-z"},
         {"time of day", [=] { return Format("{0:HH:mm:ss.fff}", when); }, "07:08:09.045"},
         {"date and time", [=] { return Format("{0:yyyy-MM-dd HH:mm:ss}", when); }, "2024-03-05 07:08:09"},
@@ -127,7 +134,8 @@ protected:
 };
 
 TEST_P(UtilityTextFormat, FormatsEveryArgumentKind) {
-    for (const auto& c : FormattingCases()) EXPECT_EQ(c.format(), c.expected) << c.name;
+    for (const auto& c : FormattingCases())
+        EXPECT_EQ(c.format(), c.expected) << c.name;
 }
 
 TEST_P(UtilityTextFormat, ExceptionArgumentShowsTypeAndMessage) {
@@ -156,10 +164,17 @@ TEST_P(UtilityTextFormat, MalformedFormatsRaiseFormatErrorsNamingTheFormat) {
         const char* problem;
     };
     const ErrorCase cases[] = {
-        {"{1}", "index 1 is beyond"},  {"{0", "not closed"},           {"a } b", "closing brace"},
-        {"{0}}", "closing brace"},     {"{x}", "argument index"},      {"{0,}", "width"},
-        {"{0:Q}", "'Q'"},              {"{0:{}", "opening brace"},     {"{", "not closed"},
-        {"{0 x}", "unexpected"},       {"{99999999}", "too large"},
+        {"{1}", "index 1 is beyond"},
+        {"{0", "not closed"},
+        {"a } b", "closing brace"},
+        {"{0}}", "closing brace"},
+        {"{x}", "argument index"},
+        {"{0,}", "width"},
+        {"{0:Q}", "'Q'"},
+        {"{0:{}", "opening brace"},
+        {"{", "not closed"},
+        {"{0 x}", "unexpected"},
+        {"{99999999}", "too large"},
     };
     for (const auto& c : cases) {
         try {
@@ -186,7 +201,8 @@ class RecordingHelper : public Utility::Text::ITextHelper {
 public:
     explicit RecordingHelper(std::vector<FormatArg::Kind>* kinds) : m_kinds(kinds) {}
     std::string Format(std::string_view format, std::span<const FormatArg> args) override {
-        for (const auto& arg : args) m_kinds->push_back(arg.GetKind());
+        for (const auto& arg : args)
+            m_kinds->push_back(arg.GetKind());
         return "recorded " + std::string(format);
     }
 
