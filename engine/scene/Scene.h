@@ -84,7 +84,8 @@ public:
     static Scene* DontDestroyOnLoadScene(); // created on first use
 
     // Loads a scene from the build's list in place of all loaded scenes. Inside a frame the
-    // switch happens at the frame's scene-switch stage; outside one, at once.
+    // switch happens at the frame's scene-switch stage; outside one, at once (or, when asked for from a
+    // callback of another load, right after that load).
     static void LoadScene(int buildIndex);
     static void LoadScene(std::string_view name);
     // Loads at the next scene-switch stage and reports through the operation.

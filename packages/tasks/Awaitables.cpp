@@ -1,6 +1,7 @@
 #include "packages/tasks/Awaitables.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/app/Clock.h"
 #include "engine/scene/Scene.h"
@@ -59,10 +60,8 @@ bool DelayAwaiter::Poll(Node& node) noexcept {
     return ReachedTime(self.m_elapsed, self.m_seconds);
 }
 
-PredicateAwaiter::PredicateAwaiter(std::function<bool()> predicate, bool until, Timing timing,
-                                   CancellationToken token)
-    : StageWait(&Poll, static_cast<int>(timing), std::move(token)), m_predicate(std::move(predicate)),
-      m_until(until) {
+PredicateAwaiter::PredicateAwaiter(std::function<bool()> predicate, bool until, Timing timing, CancellationToken token)
+    : StageWait(&Poll, static_cast<int>(timing), std::move(token)), m_predicate(std::move(predicate)), m_until(until) {
     if (!m_predicate) m_error = std::make_exception_ptr(std::invalid_argument("the wait's predicate is empty"));
 }
 
@@ -79,6 +78,10 @@ bool PredicateAwaiter::Poll(Node& node) noexcept {
 
 OperationAwaiter::OperationAwaiter(std::shared_ptr<engine::AsyncOperation> operation, CancellationToken token)
     : Node(&Poll), m_operation(std::move(operation)), m_token(std::move(token)) {}
+
+OperationAwaiter::OperationAwaiter(OperationAwaiter&& other) noexcept
+    : Node(std::move(other)), m_operation(std::move(other.m_operation)), m_token(std::move(other.m_token)),
+      m_subscription(std::exchange(other.m_subscription, 0)), m_done(other.m_done), m_canceled(other.m_canceled) {}
 
 OperationAwaiter::~OperationAwaiter() { Unsubscribe(); }
 
@@ -146,8 +149,7 @@ detail::PredicateAwaiter WaitWhile(std::function<bool()> predicate, Timing timin
     return {std::move(predicate), false, timing, std::move(token)};
 }
 
-detail::OperationAwaiter WaitForOperation(std::shared_ptr<engine::AsyncOperation> operation,
-                                          CancellationToken token) {
+detail::OperationAwaiter WaitForOperation(std::shared_ptr<engine::AsyncOperation> operation, CancellationToken token) {
     return {std::move(operation), std::move(token)};
 }
 

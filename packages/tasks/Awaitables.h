@@ -2,7 +2,8 @@
 // What a task can wait for on the frame loop: frame stages, frames, delays, predicates and engine
 // operations. Each is awaited with co_await from a tasks::Task coroutine, once. Every wait takes an
 // optional token: a token already cancelled ends the wait at once, one cancelled during the wait ends it at
-// the wait's next stage run; either way the task resumes with OperationCanceledException.
+// the wait's next stage run; either way the task resumes with OperationCanceledException. The awaiters are
+// moved into the awaiting frame; keep them as temporaries (co_await tasks::Delay(1)).
 // Resumption happens on the main thread at the frame stages; waits of a routine whose owner's object is
 // inactive hold still (see Routine.h).
 
@@ -29,8 +30,7 @@ concept TaskPromiseType = std::is_base_of_v<PromiseBase, P>;
 class StageWait : public Node {
 public:
     bool await_ready() noexcept { return Finished(); }
-    template <TaskPromiseType P>
-    void await_suspend(std::coroutine_handle<P> handle) {
+    template <TaskPromiseType P> void await_suspend(std::coroutine_handle<P> handle) {
         Park(*this, handle.promise(), m_stage);
         handle.promise().OnSuspend();
     }
@@ -74,7 +74,7 @@ public:
 private:
     static bool Poll(Node& node) noexcept;
     int m_startFrame;
-    int m_remaining;   // update stages still to count
+    int m_remaining;  // update stages still to count
     bool m_skipStart; // the frame the wait began in does not count
 };
 
@@ -105,10 +105,10 @@ private:
 class OperationAwaiter final : public Node {
 public:
     OperationAwaiter(std::shared_ptr<engine::AsyncOperation> operation, CancellationToken token);
+    OperationAwaiter(OperationAwaiter&& other) noexcept; // before it is parked
     ~OperationAwaiter();
     bool await_ready();
-    template <TaskPromiseType P>
-    void await_suspend(std::coroutine_handle<P> handle) {
+    template <TaskPromiseType P> void await_suspend(std::coroutine_handle<P> handle) {
         Park(*this, handle.promise(), kUpdateStage);
         Subscribe();
         handle.promise().OnSuspend();
@@ -128,8 +128,7 @@ private:
     bool m_canceled = false;
 };
 
-template <class T>
-inline constexpr bool kIsOperationPointer = false;
+template <class T> inline constexpr bool kIsOperationPointer = false;
 template <class T>
 inline constexpr bool kIsOperationPointer<std::shared_ptr<T>> = std::is_base_of_v<engine::AsyncOperation, T>;
 

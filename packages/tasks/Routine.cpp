@@ -44,7 +44,8 @@ void StopAllRoutines(engine::Behaviour* owner) {
     for (const auto& routine : detail::Routines()) {
         if (routine->owner.Get() == owner) matching.push_back(routine);
     }
-    for (const auto& routine : matching) detail::RequestRelease(*routine);
+    for (const auto& routine : matching)
+        detail::RequestRelease(*routine);
     detail::ReleasePending();
 }
 

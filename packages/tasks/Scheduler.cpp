@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "engine/app/Player.h"
@@ -123,13 +124,16 @@ void Step(Node& node) noexcept {
             Park(node, promise, node.stage);
         }
         return;
-    case Chain::Paused: Park(node, promise, node.stage); return;
+    case Chain::Paused:
+        Park(node, promise, node.stage);
+        return;
     case Chain::Ended:
         // Stays listed until the routine's frames are freed; a wait that outlives them goes on by itself.
         Park(node, promise, node.stage);
         RequestRelease(*ended);
         return;
-    case Chain::Abandoned: return;
+    case Chain::Abandoned:
+        return;
     }
 }
 
@@ -292,8 +296,8 @@ void PromiseBase::unhandled_exception() noexcept {
 std::coroutine_handle<> OnFinished(PromiseBase& promise) noexcept {
     --g_counters.running;
     promise.suspended = true;
-    promise.status = !promise.exception ? TaskStatus::Succeeded
-                                        : (promise.canceled ? TaskStatus::Canceled : TaskStatus::Faulted);
+    promise.status =
+        !promise.exception ? TaskStatus::Succeeded : (promise.canceled ? TaskStatus::Canceled : TaskStatus::Faulted);
     if (Completion* waiter = promise.waiter) {
         promise.waiter = nullptr;
         return waiter->OnTaskCompleted(promise);
@@ -312,19 +316,26 @@ std::coroutine_handle<> OnFinished(PromiseBase& promise) noexcept {
 std::coroutine_handle<> ContinueTransfer(PromiseBase& awaiting) noexcept {
     RoutineState* ended = nullptr;
     switch (Inspect(awaiting, ended)) {
-    case Chain::Live: return awaiting.self;
-    case Chain::Paused: Park(awaiting.resumeNode, awaiting, kUpdateStage); break;
+    case Chain::Live:
+        return awaiting.self;
+    case Chain::Paused:
+        Park(awaiting.resumeNode, awaiting, kUpdateStage);
+        break;
     case Chain::Ended:
         Park(awaiting.resumeNode, awaiting, kUpdateStage);
         RequestRelease(*ended);
         break;
-    case Chain::Abandoned: break;
+    case Chain::Abandoned:
+        break;
     }
     return std::noop_coroutine();
 }
 
-void ReleaseHandle(PromiseBase& promise) noexcept {
-    promise.handleAlive = false;
+namespace {
+
+// Frees a frame that no Task and no awaiter holds any more: a completed one at once, a pending one when it
+// must end with a teardown; otherwise a pending task is detached and frees itself when it completes.
+void FreeIfUnowned(PromiseBase& promise) noexcept {
     if (promise.status != TaskStatus::Pending) {
         ReportIfUnobserved(promise);
         promise.self.destroy();
@@ -332,17 +343,50 @@ void ReleaseHandle(PromiseBase& promise) noexcept {
     }
     // Frames are freed only while no task body runs, so a pending frame here is always suspended.
     if ((g_counters.teardown > 0 || promise.abandoned) && promise.suspended) TearDown(promise);
-    // Otherwise the task is detached: it runs on and frees itself when it completes.
+}
+
+// The Task of an awaited frame went; `ends` says whether the frame has to end now rather than at its awaiter.
+void ReleaseAwaited(PromiseBase& promise, bool ends) noexcept {
+    if (!ends || promise.status != TaskStatus::Pending || !promise.suspended) return; // its awaiter frees it
+    Completion* awaiter = std::exchange(promise.waiter, nullptr);
+    promise.parent = nullptr;
+    promise.awaited = false;
+    if (awaiter != nullptr) awaiter->OnTaskGone();
+    TearDown(promise);
+}
+
+} // namespace
+
+void ReleaseHandle(PromiseBase& promise) noexcept {
+    promise.handleAlive = false;
+    if (promise.awaited) {
+        ReleaseAwaited(promise, g_counters.teardown > 0 || promise.abandoned);
+        return;
+    }
+    FreeIfUnowned(promise);
 }
 
 void ForgetHandle(PromiseBase& promise) noexcept {
     promise.handleAlive = false;
+    if (promise.awaited) {
+        ReleaseAwaited(promise, promise.abandoned);
+        return;
+    }
     if (promise.status != TaskStatus::Pending) {
         ReportIfUnobserved(promise);
         promise.self.destroy();
         return;
     }
     if (promise.abandoned && promise.suspended) TearDown(promise);
+}
+
+void LetGo(PromiseBase& task, Completion& awaiter) noexcept {
+    if (task.waiter == &awaiter) {
+        task.waiter = nullptr;
+        task.parent = nullptr;
+    }
+    task.awaited = false;
+    if (!task.handleAlive) FreeIfUnowned(task);
 }
 
 void ReportUnobserved(std::exception_ptr exception) noexcept {
@@ -377,12 +421,14 @@ void RequestRelease(RoutineState& routine) {
 void ReleasePending() noexcept {
     Runtime& rt = Rt();
     // Freeing frames while a task body runs could free the frame it runs in, or locals it refers to.
-    while (g_counters.running == 0 && g_counters.teardown == 0 && !rt.releases.empty()) {
-        const std::shared_ptr<RoutineState> routine = std::move(rt.releases.back());
-        rt.releases.pop_back();
+    if (g_counters.running != 0 || g_counters.teardown != 0 || rt.releases.empty()) return;
+    // In the order asked; freeing may ask for more, which join the end.
+    for (size_t i = 0; i < rt.releases.size(); ++i) {
+        const std::shared_ptr<RoutineState> routine = rt.releases[i];
         routine->releaseQueued = false;
         if (routine->registered) ReleaseRoutine(*routine, true);
     }
+    rt.releases.clear();
 }
 
 const std::vector<std::shared_ptr<RoutineState>>& Routines() { return Rt().routines; }

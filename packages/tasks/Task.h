@@ -26,8 +26,7 @@
 
 namespace tasks {
 
-template <class T = void>
-class Task;
+template <class T = void> class Task;
 
 // Replaces the handler of unobserved task exceptions; null restores the default, which logs the exception
 // through engine::Debug::LogException. An exception escaping the handler is logged.
@@ -35,41 +34,40 @@ void SetUnobservedExceptionHandler(std::function<void(std::exception_ptr)> handl
 
 namespace detail {
 
-template <class T>
-struct TaskPromise;
+template <class T> struct TaskPromise;
 
-template <class T>
-struct ResultStorage : PromiseBase {
+template <class T> struct ResultStorage : PromiseBase {
     void return_value(const T& value) { result.emplace(value); }
     void return_value(T&& value) { result.emplace(std::move(value)); }
     std::optional<T> result;
 };
 
-template <>
-struct ResultStorage<void> : PromiseBase {
+template <> struct ResultStorage<void> : PromiseBase {
     void return_void() noexcept {}
 };
 
-template <class T>
-struct TaskPromise final : ResultStorage<T> {
+template <class T> struct TaskPromise final : ResultStorage<T> {
     Task<T> get_return_object() noexcept;
     InitialAwaiter initial_suspend() const noexcept { return {}; }
     FinalAwaiter final_suspend() const noexcept { return {}; }
 
-    // `co_await operation` for an engine operation; everything else is awaited as it is.
-    template <class A>
-    decltype(auto) await_transform(A&& awaitable) {
+    // `co_await operation` for an engine operation; everything else is awaited as it is. Awaiters are handed
+    // on by value (moved before they are used): GCC 12 copies an awaiter that this returns by reference.
+    template <class A> auto await_transform(A&& awaitable) {
         if constexpr (kIsOperationPointer<std::remove_cvref_t<A>>) {
             return OperationAwaiter(std::forward<A>(awaitable), {});
+        } else if constexpr (requires { std::forward<A>(awaitable).operator co_await(); }) {
+            return std::forward<A>(awaitable).operator co_await();
+        } else if constexpr (requires { operator co_await(std::forward<A>(awaitable)); }) {
+            return operator co_await(std::forward<A>(awaitable));
         } else {
-            return std::forward<A>(awaitable);
+            return std::remove_cvref_t<A>(std::forward<A>(awaitable));
         }
     }
 };
 
 // Marks the result taken and hands it out: the value (copied or moved), or the task's exception.
-template <class T>
-T TakeResult(TaskPromise<T>* promise, bool copy) {
+template <class T> T TakeResult(TaskPromise<T>* promise, bool copy) {
     if (promise == nullptr) {
         if constexpr (std::is_void_v<T>) {
             return;
@@ -89,31 +87,35 @@ T TakeResult(TaskPromise<T>* promise, bool copy) {
     }
 }
 
-template <class T>
-class TaskAwaiter final : public Completion {
+template <class T> class TaskAwaiter final : public Completion {
 public:
     TaskAwaiter(TaskPromise<T>* task, bool copy) noexcept : m_task(task), m_copy(copy) {}
     TaskAwaiter(const TaskAwaiter&) = delete;
     TaskAwaiter& operator=(const TaskAwaiter&) = delete;
+    // The awaiting frame is freed while it waits: the task goes on without it.
     ~TaskAwaiter() {
-        // The awaiting frame is freed while it waits: the task runs on without it.
-        if (m_awaiting != nullptr && m_task->waiter == this) {
-            m_task->waiter = nullptr;
-            m_task->parent = nullptr;
-        }
+        if (m_awaiting != nullptr && m_task != nullptr) LetGo(*m_task, *this);
     }
 
     bool await_ready() const noexcept { return m_task == nullptr || m_task->Status() != TaskStatus::Pending; }
-    template <TaskPromiseType P>
-    void await_suspend(std::coroutine_handle<P> handle) {
+    template <TaskPromiseType P> void await_suspend(std::coroutine_handle<P> handle) {
         if (m_task->waiter != nullptr) throw std::logic_error("A task can be awaited by one awaiter at a time.");
         m_awaiting = &handle.promise();
         m_task->waiter = this;
         m_task->parent = m_awaiting;
+        m_task->awaited = true;
         m_awaiting->OnSuspend();
     }
     T await_resume() {
-        if (m_awaiting != nullptr) m_awaiting->OnResume();
+        PromiseBase* awaiting = std::exchange(m_awaiting, nullptr);
+        if (awaiting == nullptr) return TakeResult(m_task, m_copy);
+        awaiting->OnResume();
+        if (m_task == nullptr) throw OperationCanceledException(); // freed by a teardown before completing
+        // Lets go once the result is out (or on its way out as an exception).
+        struct Release {
+            TaskAwaiter& self;
+            ~Release() { LetGo(*self.m_task, self); }
+        } release{*this};
         return TakeResult(m_task, m_copy);
     }
 
@@ -121,10 +123,15 @@ public:
         task.parent = nullptr;
         return ContinueTransfer(*m_awaiting);
     }
+    void OnTaskGone() noexcept override {
+        m_task = nullptr;
+        // The awaiter learns it at the next update stage, as OperationCanceledException.
+        if (!m_awaiting->abandoned) Park(m_awaiting->resumeNode, *m_awaiting, kUpdateStage);
+    }
 
 private:
     TaskPromise<T>* m_task;
-    PromiseBase* m_awaiting = nullptr;
+    PromiseBase* m_awaiting = nullptr; // set while suspended on the task
     bool m_copy;
 };
 
@@ -132,13 +139,12 @@ struct TaskAccess;
 
 } // namespace detail
 
-template <class T>
-class [[nodiscard]] Task {
+template <class T> class [[nodiscard]] Task {
     static_assert(!std::is_reference_v<T>, "a task's result is a value");
 
 public:
     using promise_type = detail::TaskPromise<T>;
-    using ValueType = T;
+    using ValueType = T; // the result; void for none
 
     // An empty task: counts as completed successfully; awaiting an empty Task<T> with a result raises
     // std::logic_error.
@@ -158,6 +164,7 @@ public:
 
     // False for an empty task (default-constructed, moved from or forgotten).
     bool IsValid() const noexcept { return m_promise != nullptr; }
+    // Pending until the task ends; an empty task is Succeeded.
     TaskStatus Status() const noexcept { return m_promise ? m_promise->Status() : TaskStatus::Succeeded; }
     // True once the task has ended in any way: succeeded, faulted or canceled.
     bool IsCompleted() const noexcept { return Status() != TaskStatus::Pending; }
@@ -197,25 +204,39 @@ private:
 
 namespace detail {
 
-template <class T>
-Task<T> TaskPromise<T>::get_return_object() noexcept {
+template <class T> Task<T> TaskPromise<T>::get_return_object() noexcept {
     this->self = std::coroutine_handle<TaskPromise>::from_promise(*this);
     return Task<T>(this);
 }
 
 struct TaskAccess {
-    template <class T>
-    static TaskPromise<T>* Promise(const Task<T>& task) noexcept {
-        return task.m_promise;
-    }
+    template <class T> static TaskPromise<T>* Promise(const Task<T>& task) noexcept { return task.m_promise; }
 };
 
 } // namespace detail
 
 // A task that has completed with `value`.
+template <class T> Task<T> FromResult(T value) { co_return std::move(value); }
+
+// Awaits the task and reports its cancellation as true instead of raising it; other exceptions pass on.
+inline Task<bool> SuppressCancellationThrow(Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (const OperationCanceledException&) {
+        co_return true;
+    }
+    co_return false;
+}
+
+// As above, with the task's result (a default value when canceled).
 template <class T>
-Task<T> FromResult(T value) {
-    co_return std::move(value);
+requires std::is_default_constructible_v<T> Task<std::pair<bool, T>> SuppressCancellationThrow(Task<T> task) {
+    try {
+        T result = co_await std::move(task);
+        co_return std::pair<bool, T>(false, std::move(result));
+    } catch (const OperationCanceledException&) {
+    }
+    co_return std::pair<bool, T>(true, T{});
 }
 
 } // namespace tasks

@@ -41,6 +41,8 @@ struct Node {
     using Poll = bool (*)(Node&); // true when the wait is over; asked only while the waiting chain may run
 
     explicit Node(Poll p) noexcept : poll(p) {}
+    // Awaiters move before they are parked, never after.
+    Node(Node&& other) noexcept : poll(other.poll) {}
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node();
@@ -67,6 +69,8 @@ inline Node::~Node() {
 // Told when an awaited task completes; returns the coroutine to transfer to (a no-op handle for none).
 struct Completion {
     virtual std::coroutine_handle<> OnTaskCompleted(PromiseBase& task) noexcept = 0;
+    // The awaited task is being freed before completing (its Task went in a teardown or a reset).
+    virtual void OnTaskGone() noexcept {}
 
 protected:
     ~Completion() = default;
@@ -111,12 +115,13 @@ struct PromiseBase {
     RoutineState* routine = nullptr; // set on the outermost frame of a routine
     std::exception_ptr exception;
     TaskStatus status = TaskStatus::Pending;
-    bool canceled = false;    // the exception is an OperationCanceledException
-    bool handleAlive = true;  // a Task still refers to this frame
-    bool observed = false;    // the result or the exception was taken
-    bool abandoned = false;   // will never run again (dropped by Scheduler::Reset)
-    bool suspended = false;   // not on the call stack
-    Node resumeNode;          // parks this frame when its continuation has to wait
+    bool canceled = false;   // the exception is an OperationCanceledException
+    bool handleAlive = true; // a Task still refers to this frame
+    bool awaited = false;    // an awaiter waits for it or has yet to take its result; it frees the frame then
+    bool observed = false;   // the result or the exception was taken
+    bool abandoned = false;  // will never run again (dropped by Scheduler::Reset)
+    bool suspended = false;  // not on the call stack
+    Node resumeNode;         // parks this frame when its continuation has to wait
 };
 
 // The first part of a task runs at once (eager start).
@@ -130,8 +135,7 @@ std::coroutine_handle<> OnFinished(PromiseBase& promise) noexcept;
 
 struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> handle) const noexcept {
+    template <class P> std::coroutine_handle<> await_suspend(std::coroutine_handle<P> handle) const noexcept {
         return OnFinished(handle.promise());
     }
     void await_resume() const noexcept {}
@@ -143,6 +147,8 @@ std::coroutine_handle<> ContinueTransfer(PromiseBase& awaiting) noexcept;
 void ReleaseHandle(PromiseBase& promise) noexcept;
 // Forget(): like ReleaseHandle, but the task runs on even inside a teardown.
 void ForgetHandle(PromiseBase& promise) noexcept;
+// The awaiter of `task` lets go of it (took its result, or its own frame is being freed).
+void LetGo(PromiseBase& task, Completion& awaiter) noexcept;
 // Hands a fault that nobody took to the unobserved-exception handler.
 void ReportUnobserved(std::exception_ptr exception) noexcept;
 

@@ -14,9 +14,9 @@ namespace tasks::detail {
 struct RoutineState {
     engine::Ref<engine::Behaviour> owner;
     Task<> task;
-    size_t index = 0;       // slot in the scheduler's routine list
+    size_t index = 0; // slot in the scheduler's routine list
     bool registered = false;
-    bool stopped = false;   // never resumed again; freed at the next moment no task body runs
+    bool stopped = false; // never resumed again; freed at the next moment no task body runs
     bool releaseQueued = false;
 };
 

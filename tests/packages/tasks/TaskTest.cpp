@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "tests/packages/tasks/TasksFixture.h"
 
@@ -103,6 +104,11 @@ TEST_F(TaskTest, CanceledTaskIsCanceledAndNeverReportedAsUnobserved) {
     }
     WaitCanceled().Forget();
     EXPECT_TRUE(unobserved.empty());
+
+    EXPECT_TRUE(tasks::SuppressCancellationThrow(WaitCanceled()).GetResult());
+    EXPECT_EQ(tasks::SuppressCancellationThrow(tasks::FromResult(3)).GetResult(), (std::pair<bool, int>{false, 3}));
+    Task<bool> failing = tasks::SuppressCancellationThrow(ThrowAtOnce("not a cancellation"));
+    EXPECT_THROW(failing.GetResult(), std::runtime_error);
 }
 
 TEST_F(TaskTest, ForgottenTaskReportsItsFaultWhenItEnds) {
@@ -160,6 +166,15 @@ TEST_F(TaskTest, TaskHasOneAwaiterAtATime) {
     Frames(1);
     EXPECT_EQ(first.GetResult(), 7);
     EXPECT_EQ(AwaitByReference(&shared).GetResult(), 7) << "a completed task can be awaited again";
+}
+
+TEST_F(TaskTest, AwaiterKeepsATaskWhoseHandleWentWhileItWaited) {
+    Task<int> inner = ValueAfterFrames(2, 9);
+    Task<int> outer = AwaitByReference(&inner);
+    inner = {};
+    Frames(2);
+    EXPECT_EQ(outer.GetResult(), 9);
+    EXPECT_EQ(tasks::Scheduler::LiveTaskCount(), 1u) << "the awaiter freed the inner frame once it took the result";
 }
 
 TEST_F(TaskTest, EmptyTaskCountsAsCompleted) {

@@ -59,8 +59,8 @@ protected:
 
     // Behaviours need a loaded scene; loading takes the first frame.
     static void LoadEmptyScene() {
-        engine::SceneManager::LoadSceneFromJsonAsync(nlohmann::json{{"objects", nlohmann::json::array()}}, "Test",
-                                                     "", engine::LoadSceneMode::Single);
+        engine::SceneManager::LoadSceneFromJsonAsync(nlohmann::json{{"objects", nlohmann::json::array()}}, "Test", "",
+                                                     engine::LoadSceneMode::Single);
         Frames(1);
     }
 
