@@ -23,7 +23,7 @@ public:
 
     EventHandle Add(Handler handler) {
         const EventHandle handle = ++m_lastHandle;
-        m_entries.push_back(Entry{handle, std::move(handler)});
+        m_entries.push_back(Entry{handle, std::make_shared<Handler>(std::move(handler))});
         return handle;
     }
 
@@ -68,9 +68,9 @@ public:
         } guard{this};
         for (size_t i = 0; i < count && i < m_entries.size(); ++i) {
             if (m_entries[i].handle == 0) continue;
-            // Copy: the handler may add to the list and move the storage.
-            Handler handler = m_entries[i].handler;
-            handler(args...);
+            // Hold a reference: the handler may add to the list (moving the storage) or remove itself.
+            std::shared_ptr<Handler> handler = m_entries[i].handler;
+            (*handler)(args...);
         }
     }
 
@@ -79,7 +79,8 @@ public:
 private:
     struct Entry {
         EventHandle handle;
-        Handler handler;
+        std::shared_ptr<Handler> handler; // shared so an invoke needs no copy of the callable
+
     };
 
     void Compact() {
