@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
+#include "startup/config/GlobalDefine.h"
 
 namespace client {
 namespace {
@@ -39,6 +40,7 @@ std::string ClientUsage() {
            "  --frames N         stop after N frames (default: run until the application quits)\n"
            "  --fixed-step S     advance the clock S seconds a frame without pacing (default: real time)\n"
            "  --editor           run in editor (development) mode\n"
+           "  --oss-path URL     development: content-server base URL (default: the build's setting)\n"
            "  --help             show this text\n";
 }
 
@@ -74,6 +76,12 @@ bool ParseClientOptions(int argc, char** argv, ClientOptions& options, std::stri
                 error = "--fixed-step needs a number of seconds above 0, not '" + text + "'";
                 return false;
             }
+        } else if (arg == "--oss-path") {
+            if (!value(options.ossPath)) return false;
+            if (options.ossPath.rfind("http://", 0) != 0 && options.ossPath.rfind("https://", 0) != 0) {
+                error = "--oss-path needs an http:// or https:// URL, not '" + options.ossPath + "'";
+                return false;
+            }
         } else if (arg == "--editor") {
             options.editor = true;
         } else {
@@ -106,6 +114,10 @@ bool ApplyClientOptions(const ClientOptions& options, std::string& error) {
         engine::Application::SetTemporaryCachePath(cache);
     }
     engine::Application::SetIsEditor(options.editor);
+    if (!options.ossPath.empty() && !GlobalDefine::OverrideOssPath(options.ossPath)) {
+        error = "the content-server base URL is already in use";
+        return false;
+    }
     try {
         const auto list = engine::SceneFile::ReadJson(fs::path(engine::Application::dataPath()) / kBuildScenesFile);
         if (!list.is_array()) throw engine::SceneFileError(std::string(kBuildScenesFile) + " must be an array of scene paths");

@@ -12,6 +12,7 @@ struct ClientOptions {
     int frames = -1;            // frame limit; -1 runs until the application quits
     float fixedStep = 0;        // > 0: step the clock by this many seconds a frame, unpaced (tests, demos)
     bool editor = false;        // run as the editor (development mode)
+    std::string ossPath;        // development: content-server base URL in place of the build's
     bool help = false;
 };
 

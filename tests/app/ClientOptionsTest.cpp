@@ -40,6 +40,7 @@ TEST(ClientOptions, BadInputIsNamed) {
         {{"--frames", "-3"}, "'-3'"},
         {{"--fixed-step", "0"}, "'0'"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--oss-path", "ftp://x/"}, "'ftp://x/'"},
     };
     for (const auto& c : cases) {
         client::ClientOptions o;
@@ -51,7 +52,7 @@ TEST(ClientOptions, BadInputIsNamed) {
 
 TEST(ClientOptions, UsageListsEveryOption) {
     const std::string usage = client::ClientUsage();
-    for (const char* option : {"--data", "--persistent", "--cache", "--frames", "--fixed-step", "--editor", "--help"}) {
+    for (const char* option : {"--data", "--persistent", "--cache", "--frames", "--fixed-step", "--editor", "--oss-path", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
