@@ -41,5 +41,11 @@ int main(int argc, char** argv) {
     } else {
         player.Run(options.frames);
     }
+    // A frame limit ends the run like a quit: components get their quit and destroy callbacks
+    // (settings are saved, modules shut down).
+    if (!player.HasQuit()) {
+        engine::Application::Quit();
+        player.Frame();
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "engine/app/Player.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Settings.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -62,6 +63,23 @@ void GameObject::SetName(std::string name) {
 
 std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
     return std::make_unique<GameObject>(std::move(name));
+}
+
+GameObject* GameObject::CreateWithRect(std::string name, Transform* parent) {
+    return Place(CreateDetachedWithRect(std::move(name)), parent);
+}
+
+std::unique_ptr<GameObject> GameObject::CreateDetachedWithRect(std::string name) {
+    auto go = std::make_unique<GameObject>(std::move(name));
+    go->ReplaceTransform(std::make_unique<RectTransform>());
+    return go;
+}
+
+void GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
+    transform->m_gameObject = this;
+    transform->SetName(Name());
+    m_transform = transform.get();
+    m_components[0] = std::move(transform);
 }
 
 namespace {

@@ -26,6 +26,10 @@ public:
     static GameObject* Create(std::string name = "New Game Object", Transform* parent = nullptr);
     // A new object in no scene (a template); its components get no lifecycle callbacks.
     static std::unique_ptr<GameObject> CreateDetached(std::string name = "New Game Object");
+    // As Create, with a RectTransform (engine/ui/RectTransform.h) in place of the plain transform.
+    static GameObject* CreateWithRect(std::string name = "New Game Object", Transform* parent = nullptr);
+    // As CreateDetached, with a RectTransform in place of the plain transform.
+    static std::unique_ptr<GameObject> CreateDetachedWithRect(std::string name = "New Game Object");
     // First active object with this name (or "a/b" path from a root) in the loaded scenes.
     static GameObject* Find(std::string_view nameOrPath);
 
@@ -83,6 +87,7 @@ private:
     static GameObject* Place(std::unique_ptr<GameObject> owned, Transform* parent);
 
     void SetSceneRecursive(Scene* scene);
+    void ReplaceTransform(std::unique_ptr<Transform> transform); // before the object has children
     void RemoveComponent(Component* component); // frees it
 
     std::vector<std::unique_ptr<Component>> m_components; // [0] is the transform

@@ -34,7 +34,13 @@ std::unique_ptr<GameObject> BuildObject(const nlohmann::json& object, const std:
         name = it->get<std::string>();
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    auto go = GameObject::CreateDetached(name);
+    const auto plainTransform = object.find("transform");
+    const auto rectTransform = object.find("rectTransform");
+    if (plainTransform != object.end() && rectTransform != object.end()) {
+        Fail(source, path, "an object has either 'transform' or 'rectTransform', not both");
+    }
+    const bool hasRect = rectTransform != object.end();
+    auto go = hasRect ? GameObject::CreateDetachedWithRect(name) : GameObject::CreateDetached(name);
 
     const Settings objectSettings(object, source, path, "engine.GameObject");
     bool active = true;
@@ -47,8 +53,10 @@ std::unique_ptr<GameObject> BuildObject(const nlohmann::json& object, const std:
     go->SetLayer(layer);
     go->SetTag(tag);
 
-    if (auto it = object.find("transform"); it != object.end()) {
-        go->transform()->LoadSettings(Settings(*it, source, path, "engine.Transform"));
+    if (plainTransform != object.end()) {
+        go->transform()->LoadSettings(Settings(*plainTransform, source, path, "engine.Transform"));
+    } else if (hasRect) {
+        go->transform()->LoadSettings(Settings(*rectTransform, source, path, "engine.RectTransform"));
     }
     if (auto it = object.find("components"); it != object.end()) {
         if (!it->is_array()) Fail(source, path, "field 'components' must be an array");

@@ -4,6 +4,7 @@
 //       "transform": { "localPosition": [0,0,0], "localScale": [1,1,1] },
 //       "components": [ { "type": "VovavAzurav.RootModule", "enabled": true, "settings": { ... } } ],
 //       "children": [ ... ] } ] }
+// An object may have "rectTransform" (engine/ui/RectTransform.h) in place of "transform".
 // A template holds exactly one object under "object" (or one entry of "objects").
 
 #include <filesystem>

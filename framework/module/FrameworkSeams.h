@@ -8,8 +8,6 @@
 namespace VovavAzurav {
 
 struct FrameworkSeams {
-    static inline std::function<void()> clearReferencePool;      // empty the reference pool (module shutdown)
-    static inline std::function<void()> releaseEngineRelay;      // drop the frame-callback relay (teardown)
     static inline std::function<void()> releaseUnusedObjectPools; // release what no pool uses (low memory)
     static inline std::function<void()> requestResourceUnload;   // set the resource module's unload flags (low memory)
 

@@ -1,7 +1,7 @@
 #include "framework/module/ModuleImpSystem.h"
 
 #include "framework/log/Log.h"
-#include "framework/module/FrameworkSeams.h"
+#include "framework/memory/MemoryPool.h"
 #include "framework/utility/UtilityMarshal.h"
 #include "framework/utility/UtilityText.h"
 
@@ -134,7 +134,7 @@ void ModuleImpSystem::Shutdown() {
     r.updateModules.Clear();
     r.updateExecuteList.clear();
     r.rebuildPending = false;
-    FrameworkSeams::Run(FrameworkSeams::clearReferencePool);
+    MemoryPool::ClearAll();
     Utility::Marshal::FreeCachedHGlobal();
 }
 

@@ -3,9 +3,9 @@
 #include "engine/app/Application.h"
 #include "engine/scene/Scene.h"
 #include "framework/log/Log.h"
-#include "framework/module/FrameworkSeams.h"
 #include "framework/module/GameModule.h"
 #include "framework/module/RootModule.h"
+#include "framework/utility/UtilityEngine.h"
 
 namespace VovavAzurav {
 
@@ -60,7 +60,7 @@ int ModuleSystem::Count() { return Modules().Count(); }
 
 void ModuleSystem::Shutdown(ShutdownType shutdownType) {
     Log::Info("Shutdown VovavAzurav ({0})...", shutdownType);
-    FrameworkSeams::Run(FrameworkSeams::releaseEngineRelay);
+    Utility::Engine::Shutdown();
     if (auto* root = GetModule<RootModule>()) root->Shutdown();
     Modules().Clear();
     GameModule::Shutdown(shutdownType);

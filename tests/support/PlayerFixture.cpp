@@ -1,5 +1,7 @@
 #include "tests/support/PlayerFixture.h"
 
+#include "engine/bundle/AssetBundle.h"
+
 #include <iostream>
 
 #include "engine/app/Application.h"
@@ -46,6 +48,8 @@ void PlayerFixture::TearDown() {
     ClearProbeActions(player().DontDestroyScene().get());
     engine::Player::Reset();
     engine::Debug::DeliverQueued();
+    // Engine-wide state that outlives a reset: a bundle left loaded would block its name in the next test.
+    engine::AssetBundle::UnloadAllAssetBundles(true);
     engine::Resources::UnloadAll();
     engine::PlayerPrefs::Unload();
     engine::Input::ResetInputAxes();
