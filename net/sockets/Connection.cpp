@@ -10,7 +10,8 @@ namespace {
 constexpr int kWritePollMilliseconds = 20; // how often a blocked write looks whether the link was closed
 }
 
-Connection::Connection(asio::io_context& io) : m_strand(asio::make_strand(io)), m_socket(m_strand) {}
+Connection::Connection(std::shared_ptr<asio::io_context> io)
+    : m_io(std::move(io)), m_strand(asio::make_strand(*m_io)), m_socket(m_strand) {}
 
 bool Connection::Write(const uint8_t* data, size_t size, std::error_code& error) {
     std::lock_guard lock(m_writeMutex);

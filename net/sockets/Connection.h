@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -14,7 +15,9 @@ namespace Net::Sockets {
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    explicit Connection(asio::io_context& io);
+    // Keeps `io` alive: a connection may outlive its client (events, session state), and its
+    // strand and socket need their io_context until they are gone.
+    explicit Connection(std::shared_ptr<asio::io_context> io);
 
     asio::ip::tcp::socket& Socket() { return m_socket; }
     asio::strand<asio::io_context::executor_type>& Strand() { return m_strand; }
@@ -29,6 +32,7 @@ public:
     bool MarkDisconnectReported() { return !m_disconnectReported.exchange(true); }
 
 private:
+    std::shared_ptr<asio::io_context> m_io; // first: destroyed last
     asio::strand<asio::io_context::executor_type> m_strand;
     asio::ip::tcp::socket m_socket;
     std::mutex m_writeMutex;

@@ -20,9 +20,9 @@ void Network::InitClient(const ClientSettings& settings) {
         m_ioPool.Push(context);
     }
     if (!m_ioThreads.empty()) return;
-    m_work = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(m_io.get_executor());
+    m_work = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(m_io->get_executor());
     for (int i = 0; i < std::max(1, m_numIO); ++i) {
-        m_ioThreads.emplace_back([this] { m_io.run(); });
+        m_ioThreads.emplace_back([io = m_io] { io->run(); });
     }
 }
 

@@ -73,7 +73,7 @@ private:
     MessageProcessor& m_processor;
     int m_bufferSize;
     int m_numIO;
-    asio::io_context m_io;
+    std::shared_ptr<asio::io_context> m_io = std::make_shared<asio::io_context>();
     std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::vector<std::jthread> m_ioThreads;
     std::jthread m_sendThread;
