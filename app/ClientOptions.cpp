@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneFile.h"
+#include "host/GameSceneManager.h"
 #include "startup/config/GlobalDefine.h"
 
 namespace client {
@@ -41,6 +42,7 @@ std::string ClientUsage() {
            "  --fixed-step S     advance the clock S seconds a frame without pacing (default: real time)\n"
            "  --editor           run in editor (development) mode\n"
            "  --oss-path URL     development: content-server base URL (default: the build's setting)\n"
+           "  --start-scene NAME development: start in this scene of the build's list (default: the first, \"Init\")\n"
            "  --help             show this text\n";
 }
 
@@ -82,6 +84,12 @@ bool ParseClientOptions(int argc, char** argv, ClientOptions& options, std::stri
                 error = "--oss-path needs an http:// or https:// URL, not '" + options.ossPath + "'";
                 return false;
             }
+        } else if (arg == "--start-scene") {
+            if (!value(options.startScene)) return false;
+            if (options.startScene.empty()) {
+                error = "--start-scene needs a scene name";
+                return false;
+            }
         } else if (arg == "--editor") {
             options.editor = true;
         } else {
@@ -120,16 +128,43 @@ bool ApplyClientOptions(const ClientOptions& options, std::string& error) {
     }
     try {
         const auto list = engine::SceneFile::ReadJson(fs::path(engine::Application::dataPath()) / kBuildScenesFile);
-        if (!list.is_array()) throw engine::SceneFileError(std::string(kBuildScenesFile) + " must be an array of scene paths");
+        if (!list.is_array())
+            throw engine::SceneFileError(std::string(kBuildScenesFile) + " must be an array of scene paths");
         std::vector<std::string> scenes;
         for (const auto& entry : list) {
-            if (!entry.is_string()) throw engine::SceneFileError(std::string(kBuildScenesFile) + ": every entry must be a text");
+            if (!entry.is_string())
+                throw engine::SceneFileError(std::string(kBuildScenesFile) + ": every entry must be a text");
             scenes.push_back(entry.get<std::string>());
         }
         engine::SceneManager::SetBuildScenes(std::move(scenes));
     } catch (const std::exception& e) {
         error = e.what();
         return false;
+    }
+    if (!options.startScene.empty() && engine::SceneManager::GetBuildIndexByName(options.startScene) < 0) {
+        error = "the start scene '" + options.startScene + "' is not in " + kBuildScenesFile;
+        return false;
+    }
+    return true;
+}
+
+bool StartFirstScene(const ClientOptions& options, std::string& error) {
+    if (options.startScene.empty()) {
+        engine::SceneManager::LoadScene(0);
+    } else {
+        engine::SceneManager::LoadScene(options.startScene);
+    }
+    engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    if (engine::SceneManager::sceneCount() == 0 || scene == nullptr) {
+        error = "the start scene could not be loaded (see the log above)";
+        return false;
+    }
+    // Until the start-up chain exists, a scene started directly gets the call the chain makes after loading it.
+    for (engine::GameObject* root : scene->GetRootGameObjects()) {
+        if (auto* loadingScreen = root->GetComponentInChildren<GameSceneManager>()) {
+            loadingScreen->DoStart();
+            break;
+        }
     }
     return true;
 }

@@ -1,6 +1,6 @@
 // The client executable: loads the application data folder, starts the scene
-// with build index 0 and runs the frame loop until the application quits or the
-// frame limit is reached.
+// with build index 0 (or the one named by --start-scene) and runs the frame loop
+// until the application quits or the frame limit is reached.
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +29,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "client: %s\n", error.c_str());
         return 1;
     }
-    engine::SceneManager::LoadScene(0);
-    if (engine::SceneManager::sceneCount() == 0) {
-        std::fprintf(stderr, "client: the start scene could not be loaded (see the log above)\n");
+    if (!client::StartFirstScene(options, error)) {
+        std::fprintf(stderr, "client: %s\n", error.c_str());
         return 1;
     }
     auto& player = engine::Player::Instance();

@@ -1,15 +1,21 @@
 // Cost of the Lua binding layer beside the raw Lua C API doing the same work:
 // - LuaFunction calling an empty "_G.Update" against lua_getglobal + lua_pcall of the same function;
+// - LuaCaller (the host's door to the scripts' globals) calling the same "_G.Update" against the same baseline;
 // - a script calling a bound native method against a hand-written lua_CFunction method doing the same work.
 // The ratios are the project's figure against the baseline of the same run.
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/app/Player.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "host/LuaCaller.h"
 #include "packages/luabind/LuaBind.h"
 
 namespace {
@@ -53,11 +59,20 @@ struct Fixture {
             function Raw(n) local a = acc for i = 1, n do a:RawAdd(1) end end
         )");
         state->GetFunction("Take").Call(accumulator);
+        // The host's entry script defines the same empty Update.
+        scripts = std::filesystem::temp_directory_path() / ("lua-call-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(scripts);
+        std::ofstream(scripts / "Init.lua") << "function Update() end\n";
+        luabind::LuaFileUtils::Instance().AddSearchPath(scripts.string());
+        LuaCaller::Instance().Init(state.get());
     }
     ~Fixture() {
         state.reset();
         engine::Player::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(scripts, ignored);
     }
+    std::filesystem::path scripts;
     std::unique_ptr<luabind::LuaState> state;
     Accumulator* accumulator = nullptr;
 };
@@ -71,6 +86,13 @@ void BM_LuaFunctionCallUpdate(benchmark::State& s) {
     luabind::LuaFunction update = TheFixture().state->GetFunction("_G.Update");
     for (auto _ : s)
         update.Call();
+}
+
+void BM_LuaCallerCallUpdate(benchmark::State& s) {
+    TheFixture();
+    LuaCaller& caller = LuaCaller::Instance();
+    for (auto _ : s)
+        caller.CallGameUpdate();
 }
 
 void BM_RawPcallUpdate(benchmark::State& s) {
@@ -100,6 +122,7 @@ void BM_ScriptCallsRawCFunction(benchmark::State& s) {
 ENGINE_REGISTER_TYPE(Accumulator, "bench.Accumulator", engine::Behaviour)
 
 BENCHMARK(BM_LuaFunctionCallUpdate);
+BENCHMARK(BM_LuaCallerCallUpdate);
 BENCHMARK(BM_RawPcallUpdate);
 BENCHMARK(BM_ScriptCallsBoundMethod);
 BENCHMARK(BM_ScriptCallsRawCFunction);

@@ -540,10 +540,12 @@ void Player::PerformLoad(PendingLoad& load) {
         return;
     }
     std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<bool> keepAcrossLoads; // per root: the scene file's "dontDestroyOnLoad"
     try {
         const nlohmann::json data =
             load.fromFile ? SceneFile::ReadJson(std::filesystem::path(Application::dataPath()) / load.path) : load.data;
         roots = SceneFile::BuildObjects(data, load.path.empty() ? load.name : load.path);
+        keepAcrossLoads = SceneFile::KeptRoots(data, roots.size());
     } catch (const std::exception& e) {
         const std::string error = "Scene '" + load.name + "' could not be loaded: " + e.what();
         Debug::LogError(error);
@@ -561,10 +563,12 @@ void Player::PerformLoad(PendingLoad& load) {
     if (load.mode == LoadSceneMode::Single || activeScene == nullptr) activeScene = scene;
 
     std::vector<Ref<GameObject>> refs;
-    for (auto& root : roots) {
-        GameObject* go = root.get();
-        scene->AddRoot(std::move(root));
+    for (size_t i = 0; i < roots.size(); ++i) {
+        GameObject* go = roots[i].get();
+        scene->AddRoot(std::move(roots[i]));
         go->SetSceneRecursive(scene);
+        // Moved before waking, so an object's Awake already sees the scene it will live in.
+        if (keepAcrossLoads[i]) Object::DontDestroyOnLoad(go);
         refs.emplace_back(go);
     }
     // Every object of the scene wakes here; none starts before the next frame's start stage.

@@ -49,6 +49,8 @@ std::unique_ptr<GameObject> BuildObject(const nlohmann::json& object, const std:
     objectSettings.Get("active", active);
     objectSettings.Get("layer", layer);
     objectSettings.Get("tag", tag);
+    bool keptAcrossLoads = false; // applied by the scene load (KeptRoots); read here so a wrong kind is an error
+    objectSettings.Get("dontDestroyOnLoad", keptAcrossLoads);
     go->SetActive(active);
     go->SetLayer(layer);
     go->SetTag(tag);
@@ -105,6 +107,18 @@ std::vector<std::unique_ptr<GameObject>> BuildObjects(const nlohmann::json& scen
     for (const auto& object : *it)
         roots.push_back(BuildObject(object, source));
     return roots;
+}
+
+std::vector<bool> KeptRoots(const nlohmann::json& scene, size_t rootCount) {
+    std::vector<bool> kept(rootCount, false);
+    const auto it = scene.is_object() ? scene.find("objects") : scene.end();
+    if (it == scene.end() || !it->is_array()) return kept;
+    for (size_t i = 0; i < rootCount && i < it->size(); ++i) {
+        const nlohmann::json& object = (*it)[i];
+        const auto flag = object.is_object() ? object.find("dontDestroyOnLoad") : object.end();
+        kept[i] = flag != object.end() && flag->is_boolean() && flag->get<bool>();
+    }
+    return kept;
 }
 
 std::unique_ptr<GameObject> BuildTemplate(const nlohmann::json& data, const std::string& source) {

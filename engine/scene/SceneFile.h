@@ -4,7 +4,8 @@
 //       "transform": { "localPosition": [0,0,0], "localScale": [1,1,1] },
 //       "components": [ { "type": "VovavAzurav.RootModule", "enabled": true, "settings": { ... } } ],
 //       "children": [ ... ] } ] }
-// An object may have "rectTransform" (engine/ui/RectTransform.h) in place of "transform".
+// An object may have "rectTransform" (engine/ui/RectTransform.h) in place of "transform". A root object of a
+// scene may set "dontDestroyOnLoad": true to outlive the loads of other scenes.
 // A template holds exactly one object under "object" (or one entry of "objects").
 
 #include <filesystem>
@@ -31,6 +32,9 @@ std::vector<std::unique_ptr<GameObject>> BuildObjects(const nlohmann::json& scen
 // Builds one detached tree from an object description.
 std::unique_ptr<GameObject> BuildObject(const nlohmann::json& object, const std::string& source,
                                         const std::string& parentPath = "");
+// Per root object of "objects": true when it sets "dontDestroyOnLoad" (kept across scene loads). Always
+// `rootCount` entries.
+std::vector<bool> KeptRoots(const nlohmann::json& scene, size_t rootCount);
 // A template's single root object.
 std::unique_ptr<GameObject> BuildTemplate(const nlohmann::json& data, const std::string& source);
 } // namespace SceneFile

@@ -9,6 +9,8 @@
 
 #include "framework/utility/UtilityText.h"
 
+#include "framework/utility/detail/CustomNumberFormat.h"
+
 #include <atomic>
 #include <bit>
 #include <charconv>
@@ -310,7 +312,19 @@ void AppendShortest(std::string& output, double v, bool single) {
     AppendGeneral(output, d, single ? FloatGeneralDigits : DoubleGeneralDigits, 'E');
 }
 
+// A custom pattern of digit placeholders ("#0.0", "##.##"): only '#', '0' and at most one '.'.
+bool IsCustomDigitPattern(std::string_view specifier) {
+    if (specifier.empty() || specifier.find_first_not_of("#0.") != std::string_view::npos) return false;
+    return specifier.find('.') == specifier.rfind('.');
+}
+
 void AppendFloating(std::string& output, double v, bool single, std::string_view specifier, std::string_view format) {
+    if (IsCustomDigitPattern(specifier)) {
+        namespace custom = ::VovavAzurav::Utility::detail;
+        output += custom::FormatCustomNumber(v, specifier,
+                                             single ? custom::kSingleSignificantDigits : custom::kDoubleSignificantDigits);
+        return;
+    }
     StandardSpecifier parsed;
     if (!specifier.empty() && !ParseStandardSpecifier(specifier, parsed))
         ThrowBadSpecifier(format, specifier, "a floating-point number");

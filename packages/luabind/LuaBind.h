@@ -1,6 +1,7 @@
 #pragma once
 // The Lua binding layer in one include.
 
+#include "packages/luabind/BindingRegistry.h"
 #include "packages/luabind/CJson.h"
 #include "packages/luabind/ClassBinding.h"
 #include "packages/luabind/Delegate.h"

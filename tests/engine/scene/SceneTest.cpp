@@ -173,6 +173,30 @@ TEST_F(SceneManagerTest, DontDestroyOnLoadKeepsAnObjectAcrossASingleLoad) {
     EXPECT_EQ(ProbeBehaviour::Count("Kept", "Start"), 0);
 }
 
+TEST_F(SceneManagerTest, SceneFileRootsCanBeKeptAcrossLoads) {
+    json init = SceneWithProbe("Framework");
+    init["objects"][0]["dontDestroyOnLoad"] = true;
+    init["objects"].push_back(json{{"name", "Screen"}});
+    data.Write("Scenes/Init.scene.json", init.dump());
+    SceneManager::LoadScene("Init");
+    EXPECT_EQ(GameObject::Find("Framework")->scene(), SceneManager::DontDestroyOnLoadScene());
+    RunFrames(1);
+
+    SceneManager::LoadScene("Game");
+    EXPECT_NE(GameObject::Find("Framework"), nullptr);
+    EXPECT_EQ(GameObject::Find("Screen"), nullptr);
+    EXPECT_EQ(ProbeBehaviour::Count("Framework", "Awake"), 1);
+    EXPECT_EQ(ProbeBehaviour::Count("Framework", "OnDestroy"), 0);
+}
+
+TEST_F(SceneManagerTest, AKeepFlagOfTheWrongKindIsAnError) {
+    json init = SceneWithProbe("Framework");
+    init["objects"][0]["dontDestroyOnLoad"] = "yes";
+    data.Write("Scenes/Init.scene.json", init.dump());
+    SceneManager::LoadScene("Init");
+    EXPECT_TRUE(Logged(engine::LogType::Error, "dontDestroyOnLoad"));
+}
+
 TEST_F(SceneManagerTest, DontDestroyOnLoadOfAChildIsRefused) {
     GameObject* parent = GameObject::Create("Parent");
     GameObject* child = GameObject::Create("Child", parent->transform());

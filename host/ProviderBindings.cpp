@@ -1,0 +1,48 @@
+// The script-visible registry: every member of Provider is a static property of the global table
+// `Provider` (read/write where the registry can be written), and the device kinds are the table
+// `DeviceType`.
+
+#include <cstddef>
+
+#include "host/Provider.h"
+#include "packages/luabind/BindingRegistry.h"
+#include "packages/luabind/ClassBinding.h"
+
+namespace {
+
+// The loader object comes with the resource module; until then the scripts read nil.
+std::nullptr_t LuaResourceBindingSeam() { return nullptr; }
+
+} // namespace
+
+LUABIND_BINDINGS(BindProvider, luabind::kSystemBindingOrder) {
+    luabind::Class<Provider>(state, "Provider")
+        .StaticProperty<&Provider::ScriptRoot, &Provider::SetScriptRoot>("ScriptRoot")
+        .StaticProperty<&Provider::SDKControl, &Provider::SetSDKControl>("SDKControl")
+        .StaticProperty<&Provider::CoroutineStarter, &Provider::SetCoroutineStarter>("CoroutineStarter")
+        .StaticProperty<&Provider::IosSDK, &Provider::SetIosSDK>("IosSDK")
+        .StaticProperty<&Provider::AdrSDK, &Provider::SetAdrSDK>("AdrSDK")
+        .StaticProperty<&LuaResourceBindingSeam>("LuaResource")
+        .StaticProperty<&Provider::GyroMgr, &Provider::SetGyroMgr>("GyroMgr")
+        .StaticProperty<&Provider::ScreenFit, &Provider::SetScreenFit>("ScreenFit")
+        .StaticProperty<&Provider::GetDeviceType, &Provider::SetDeviceType>("DeviceType")
+        .StaticProperty<&Provider::Development, &Provider::SetDevelopment>("Development")
+        .StaticProperty<&Provider::GetServerType, &Provider::SetServerType>("GetServerType")
+        .StaticProperty<&Provider::GetServerIP, &Provider::SetServerIP>("GetServerIP")
+        .StaticProperty<&Provider::IsHotFix, &Provider::SetIsHotFix>("IsHotFix")
+        .StaticProperty<&Provider::TexPath, &Provider::SetTexPath>("TexPath")
+        .StaticProperty<&Provider::TexNum, &Provider::SetTexNum>("TexNum")
+        .StaticProperty<&Provider::UseTex, &Provider::SetUseTex>("UseTex")
+        .StaticProperty<&Provider::Platform>("Platform")
+        .StaticProperty<&Provider::Channel>("Channel")
+        .StaticProperty<&Provider::SubChannel>("SubChannel")
+        .StaticProperty<&Provider::Platform_channel>("Platform_channel")
+        .StaticProperty<&Provider::IsEditor>("IsEditor")
+        .StaticProperty<&Provider::HasNotch>("HasNotch");
+
+    luabind::Class<DeviceType>(state, "DeviceType")
+        .Constant("andrPad", static_cast<int>(DeviceType::andrPad))
+        .Constant("andrPhone", static_cast<int>(DeviceType::andrPhone))
+        .Constant("iPad", static_cast<int>(DeviceType::iPad))
+        .Constant("iPhone", static_cast<int>(DeviceType::iPhone));
+}

@@ -1,0 +1,26 @@
+#include "host/RestartSeams.h"
+
+#include "ui/PoolManager.h"
+
+namespace {
+
+void DisposeSession() {}
+
+// Making a manager only to dispose it would change nothing, so an absent one is left absent.
+void DisposePool() {
+    if (PoolManager::HasInstance()) PoolManager::Instance().Dispose();
+}
+
+void UnloadAllAssets() {}
+
+} // namespace
+
+std::function<void()> RestartSeams::DisposeGameSession = DisposeSession;
+std::function<void()> RestartSeams::DisposePoolManager = DisposePool;
+std::function<void()> RestartSeams::ForceUnloadAllAssets = UnloadAllAssets;
+
+void RestartSeams::Reset() {
+    DisposeGameSession = DisposeSession;
+    DisposePoolManager = DisposePool;
+    ForceUnloadAllAssets = UnloadAllAssets;
+}
