@@ -1,10 +1,11 @@
 #include "host/RestartSeams.h"
 
+#include "net/GameSession.h"
 #include "ui/PoolManager.h"
 
 namespace {
 
-void DisposeSession() {}
+void DisposeSession() { GameSession::Instance()->Dispose(); }
 
 // Making a manager only to dispose it would change nothing, so an absent one is left absent.
 void DisposePool() {

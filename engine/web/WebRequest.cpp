@@ -56,6 +56,15 @@ constexpr long kVerifyHostStrict = 2;   // the certificate must name the host
 constexpr const char* kAllowedProtocols = "http,https";
 constexpr int kStatusSuccessFirst = 200;
 constexpr int kStatusSuccessLast = 299;
+constexpr std::string_view kContentTypePrefix = "content-type:";
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(prefix[i])) return false;
+    }
+    return true;
+}
 
 // ---- [SECTION] finished queue (worker to main thread) -------------------------------------------------
 
@@ -235,8 +244,13 @@ private:
                 curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
             }
         }
-        for (const std::string& line : t.headerLines)
+        bool hasContentType = false;
+        for (const std::string& line : t.headerLines) {
             t.headerList = curl_slist_append(t.headerList, line.c_str());
+            if (StartsWithNoCase(line, kContentTypePrefix)) hasContentType = true;
+        }
+        // libcurl would label a body without a type as a form ("application/x-www-form-urlencoded").
+        if (!hasContentType) t.headerList = curl_slist_append(t.headerList, "Content-Type:");
         // No "Expect: 100-continue" round trip before a large body.
         t.headerList = curl_slist_append(t.headerList, "Expect:");
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);

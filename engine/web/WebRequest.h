@@ -73,7 +73,8 @@ public:
     void SetRequestHeader(std::string_view name, std::string_view value);
     // The header's value, or none.
     std::optional<std::string> GetRequestHeader(std::string_view name) const;
-    // Sets the body and its "Content-Type" header before sending; std::logic_error once sent.
+    // Sets the body and its "Content-Type" header before sending (an empty type sends no such header: a
+    // request carries no content type it was not given); std::logic_error once sent.
     void SetUploadData(std::string body, std::string contentType);
     const std::string& uploadData() const { return m_body; }
 

@@ -109,6 +109,9 @@ TEST_F(WebRequestTest, EachPostFormSendsItsBodyAndContentType) {
     cases.push_back({"raw", WebRequest::Post(server.Url("/echo"), rawBody, "application/x-thing"),
                      "application/x-thing|" + rawBody});
     cases.push_back({"raw default type", WebRequest::Post(server.Url("/echo"), "x", ""), "application/octet-stream|x"});
+    auto untyped = std::make_unique<WebRequest>(server.Url("/echo"), WebRequest::kHttpVerbPOST);
+    untyped->SetUploadData("{}", ""); // libcurl's form type must not be added
+    cases.push_back({"raw without a type", std::move(untyped), "|{}"});
     cases.push_back({"text", WebRequest::PostText(server.Url("/echo"), "{\"k\":\"é\"}"),
                      "text/plain; charset=utf-8|{\"k\":\"é\"}"});
     cases.push_back({"fields", WebRequest::PostForm(server.Url("/echo"), {{"b", "2 3"}, {"a", "é"}}),
