@@ -2,11 +2,13 @@
 // Built-in resources: files under "<Application::dataPath()>/Resources", loaded by name.
 // Names are relative to that folder, use '/' between folders and never leave it.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -23,6 +25,13 @@ public:
     static std::optional<std::string> LoadText(std::string_view name);
     // Frees every cached template: pointers from LoadTemplate dangle afterwards and Refs to them read null.
     static void UnloadAll();
+
+    // The asynchronous unload of unreferenced assets: at the early-update stage of the next frame it frees
+    // the assets that bundles unloaded with Unload(false) left detached (nothing else holds them), then
+    // completes. Assets of loaded bundles stay: their bundles own them.
+    static std::shared_ptr<AsyncOperation> UnloadUnusedAssets();
+    // Unloads started since the process started (each call counts once).
+    static int UnloadUnusedAssetsCount();
 };
 
 } // namespace engine
