@@ -4,6 +4,7 @@
 #include "engine/app/Input.h"
 #include "engine/core/GameObject.h"
 #include "host/LuaCaller.h"
+#include "host/LuaResource.h"
 #include "host/Provider.h"
 #include "startup/config/ConfigKeys.h"
 
@@ -15,9 +16,6 @@ namespace {
 
 engine::EventHandle g_logHook = 0; // the hook's subscription; one per process, however often the game restarts
 bool g_inLogHook = false;          // set while the hook runs: what it logs itself must not come back to it
-
-// The resource loader singleton comes with the resource module; until then Provider.LuaResource stays null.
-LuaResource* LuaResourceInstanceSeam() { return nullptr; }
 
 } // namespace
 
@@ -60,7 +58,7 @@ void Main::Awake() {
 
     Provider::SetScriptRoot(gameObject());
     Provider::SetCoroutineStarter(this);
-    Provider::SetLuaResource(LuaResourceInstanceSeam());
+    Provider::SetLuaResource(&LuaResource::Instance());
     Provider::SetSDKControl(engine::GameObject::Find(kSDKControlName));
 }
 

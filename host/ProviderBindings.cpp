@@ -2,18 +2,10 @@
 // `Provider` (read/write where the registry can be written), and the device kinds are the table
 // `DeviceType`.
 
-#include <cstddef>
-
+#include "host/LuaResource.h"
 #include "host/Provider.h"
 #include "packages/luabind/BindingRegistry.h"
 #include "packages/luabind/ClassBinding.h"
-
-namespace {
-
-// The loader object comes with the resource module; until then the scripts read nil.
-std::nullptr_t LuaResourceBindingSeam() { return nullptr; }
-
-} // namespace
 
 LUABIND_BINDINGS(BindProvider, luabind::kSystemBindingOrder) {
     luabind::Class<Provider>(state, "Provider")
@@ -22,7 +14,7 @@ LUABIND_BINDINGS(BindProvider, luabind::kSystemBindingOrder) {
         .StaticProperty<&Provider::CoroutineStarter, &Provider::SetCoroutineStarter>("CoroutineStarter")
         .StaticProperty<&Provider::IosSDK, &Provider::SetIosSDK>("IosSDK")
         .StaticProperty<&Provider::AdrSDK, &Provider::SetAdrSDK>("AdrSDK")
-        .StaticProperty<&LuaResourceBindingSeam>("LuaResource")
+        .StaticProperty<&Provider::GetLuaResource>("LuaResource")
         .StaticProperty<&Provider::GyroMgr, &Provider::SetGyroMgr>("GyroMgr")
         .StaticProperty<&Provider::ScreenFit, &Provider::SetScreenFit>("ScreenFit")
         .StaticProperty<&Provider::GetDeviceType, &Provider::SetDeviceType>("DeviceType")

@@ -1,8 +1,11 @@
 #pragma once
-// A graphic that shows a sprite, named for now (sprites as assets come with the asset bundles).
+// A graphic that shows a sprite. The sprite is named (scene settings give the name) and, once a sprite asset
+// is set, is that asset (engine/assets/Sprite.h); an optional material overrides the default one.
 
 #include <string>
 
+#include "engine/assets/Material.h"
+#include "engine/assets/Sprite.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -15,7 +18,19 @@ public:
 
     // The sprite's name; empty shows the plain colour.
     const std::string& sprite() const { return m_Sprite; }
-    void SetSprite(std::string value) { m_Sprite = std::move(value); }
+    // Shows the sprite named `value`; a sprite asset of another name is no longer shown.
+    void SetSprite(std::string value);
+    // The sprite asset shown (borrowed; kept by Ref); null when only a name (or nothing) is shown, or the
+    // asset was destroyed.
+    Sprite* spriteAsset() const { return m_SpriteAsset.Get(); }
+    // Shows the asset (null: nothing); the sprite's name becomes the asset's name (empty for null).
+    void SetSpriteAsset(Sprite* value);
+    // Sizes the rect transform to the sprite asset's native size (Sprite::NativeSize), anchors collapsed to
+    // the lower-left anchor; nothing without a sprite asset or a rect transform.
+    void SetNativeSize();
+    // The material drawn with (borrowed; kept by Ref); null for the default material.
+    Material* material() const { return m_Material.Get(); }
+    void SetMaterial(Material* value) { m_Material = value; }
     Type type() const { return m_Type; }
     void SetType(Type value) { m_Type = value; }
     FillMethod fillMethod() const { return m_FillMethod; }
@@ -31,6 +46,8 @@ public:
 
 private:
     std::string m_Sprite;
+    Ref<Sprite> m_SpriteAsset;
+    Ref<Material> m_Material;
     Type m_Type = Type::Simple;
     FillMethod m_FillMethod = FillMethod::Radial360;
     float m_FillAmount = 1;

@@ -4,6 +4,7 @@
 
 #include "engine/app/Input.h"
 #include "engine/core/GameObject.h"
+#include "host/LuaResource.h"
 #include "tests/host/HostFixture.h"
 
 namespace host_test {
@@ -38,7 +39,7 @@ TEST_F(MainTest, WakingPreparesTheApplicationAndFillsTheRegistry) {
     EXPECT_EQ(Provider::ScriptRoot(), root);
     EXPECT_EQ(Provider::CoroutineStarter(), root->GetComponent<Main>());
     EXPECT_EQ(Provider::SDKControl(), engine::GameObject::Find("SDKControl"));
-    EXPECT_EQ(Provider::GetLuaResource(), nullptr);
+    EXPECT_EQ(Provider::GetLuaResource(), &LuaResource::Instance());
     // The parent of the script root is kept across scene loads.
     EXPECT_EQ(root->transform()->parent()->gameObject()->scene(), engine::SceneManager::DontDestroyOnLoadScene());
     EXPECT_NE(engine::GameObject::Find("SDKControl")->scene(), engine::SceneManager::DontDestroyOnLoadScene());
@@ -83,7 +84,7 @@ TEST_F(MainTest, TheRegistryIsReadableAndWritableFromLua) {
         readOnly = select(2, pcall(function() p.Platform = "iOS" end))
     )");
     EXPECT_EQ(Eval<std::string>("seen"),
-              "ScriptRoot|SDKControl|true|true|true|Android|mirel_wendle|mirel|quick|2||false|1|0|0|false|nil");
+              "ScriptRoot|SDKControl|true|true|true|Android|mirel_wendle|mirel|quick|2||false|1|0|0|false|LuaResource (LuaResource)");
     EXPECT_EQ(Provider::TexNum(), 7);
     EXPECT_EQ(Provider::GetDeviceType(), static_cast<int>(DeviceType::andrPhone));
     EXPECT_FLOAT_EQ(Provider::ScreenFit(), 0.5f);
