@@ -1,10 +1,14 @@
 // Echo round trips through GameClient beside a plain blocking-socket client
 // doing the same, both against one loopback echo server in this process.
+// The machine's load moves both a lot: compare them in one run, e.g. with
+// --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true.
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -34,7 +38,8 @@ private:
         m_acceptor.async_accept([this](const std::error_code& ec, asio::ip::tcp::socket socket) {
             if (ec) return;
             socket.set_option(asio::ip::tcp::no_delay(true));
-            Echo(std::make_shared<asio::ip::tcp::socket>(std::move(socket)), std::make_shared<std::vector<uint8_t>>(1 << 16));
+            Echo(std::make_shared<asio::ip::tcp::socket>(std::move(socket)),
+                 std::make_shared<std::vector<uint8_t>>(1 << 16));
             Accept();
         });
     }
@@ -62,17 +67,20 @@ void RoundTripsGameClient(benchmark::State& state) {
     Net::Sockets::GameClient client("127.0.0.1", Server().Port(), 10);
     size_t received = 0;
     bool connected = false;
-    client.OnGameSessionStateChangedEvent.Add([&](GameSessionState s) { connected = s == GameSessionState::CONNECTED; });
+    client.OnGameSessionStateChangedEvent.Add(
+        [&](GameSessionState s) { connected = s == GameSessionState::CONNECTED; });
     client.OnReceiveMessageEvent.Add([&](auto&, const auto& args) { received += args.Message->Data.size(); });
     client.Init();
     client.Start();
-    while (!connected) client.Update();
-    const auto frame = std::make_shared<std::vector<uint8_t>>(
-        PB::Protocol::SerializeWithLength(1, std::vector<uint8_t>(payload, 1)));
+    while (!connected)
+        client.Update();
+    const auto frame =
+        std::make_shared<std::vector<uint8_t>>(PB::Protocol::SerializeWithLength(1, std::vector<uint8_t>(payload, 1)));
     for (auto _ : state) {
         const size_t before = received;
         client.Send(frame);
-        while (received - before < payload || (payload == 0 && received == before)) client.Update();
+        while (received - before < payload || (payload == 0 && received == before))
+            client.Update();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload));
     client.Close();
@@ -82,7 +90,8 @@ void RoundTripsBlockingSocket(benchmark::State& state) {
     const size_t payload = static_cast<size_t>(state.range(0));
     asio::io_context io;
     asio::ip::tcp::socket socket(io);
-    socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(Server().Port())));
+    socket.connect(
+        asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(Server().Port())));
     socket.set_option(asio::ip::tcp::no_delay(true));
     const auto frame = PB::Protocol::SerializeWithLength(1, std::vector<uint8_t>(payload, 1));
     std::vector<uint8_t> reply(frame.size());
@@ -93,7 +102,52 @@ void RoundTripsBlockingSocket(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload));
 }
 
+// Not a target: the plain blocking socket again, but each frame is written by a second thread woken through a
+// condition variable, as GameClient's send thread is. What this loses against the plain client is the cost of
+// that hand-off alone (the wake-up, and a write from a thread that was asleep), which GameClient cannot avoid.
+void RoundTripsBlockingSocketSendThread(benchmark::State& state) {
+    const size_t payload = static_cast<size_t>(state.range(0));
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.connect(
+        asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(Server().Port())));
+    socket.set_option(asio::ip::tcp::no_delay(true));
+    const auto frame = PB::Protocol::SerializeWithLength(1, std::vector<uint8_t>(payload, 1));
+    std::vector<uint8_t> reply(frame.size());
+    std::mutex mutex;
+    std::condition_variable wake;
+    int queued = 0;
+    bool stop = false;
+    std::thread writer([&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return queued > 0 || stop; });
+            if (stop) return;
+            --queued;
+            lock.unlock();
+            asio::write(socket, asio::buffer(frame));
+            lock.lock();
+        }
+    });
+    for (auto _ : state) {
+        {
+            std::lock_guard lock(mutex);
+            ++queued;
+        }
+        wake.notify_one();
+        asio::read(socket, asio::buffer(reply));
+    }
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+    }
+    wake.notify_one();
+    writer.join();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload));
+}
+
 BENCHMARK(RoundTripsGameClient)->Arg(64)->Arg(1 << 20)->UseRealTime();
 BENCHMARK(RoundTripsBlockingSocket)->Arg(64)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(RoundTripsBlockingSocketSendThread)->Arg(64)->Arg(1 << 20)->UseRealTime();
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "net/sockets/Network.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/console/Debug.h"
 
 namespace Net::Sockets {
+namespace {
+// Largest receive low-water mark asked for while the rest of a large frame is awaited (the kernel grows the
+// receive buffer to hold it): the IO thread then wakes about once per mebibyte, not once per segment.
+constexpr size_t kMostReceiveLowWater = 1 << 20;
+} // namespace
 
 Network::Network(const ClientSettings& settings, MessageProcessor& processor)
     : m_processor(processor), m_bufferSize(settings.BufferSize), m_numIO(settings.NumIO) {}
@@ -78,7 +84,11 @@ void Network::OnConnected(const std::shared_ptr<Connection>& connection) {
     std::error_code ec;
     connection->Socket().non_blocking(true, ec);
     connection->Socket().set_option(asio::ip::tcp::no_delay(true), ec);
-    m_isConnectedToServer = true;
+    {
+        // Under the lock, or the send thread may test the flag, miss this wake-up and sleep its full interval.
+        std::lock_guard lock(m_sendMutex);
+        m_isConnectedToServer = true;
+    }
     auto context = TakeContext();
     context->token->Socket = connection;
     m_processor.EnqueueEvent(std::make_shared<NetworkEventArgs>(NetworkEventType::Connect, context->token, nullptr));
@@ -86,34 +96,77 @@ void Network::OnConnected(const std::shared_ptr<Connection>& connection) {
     PostReceive(context);
 }
 
+// The completion of one receive. Marked as a continuation: the next receive is posted from inside the last
+// one's completion, so asio keeps the chain on the thread that runs it instead of handing each completion
+// to the other IO thread (a wake-up and a cold cache per read).
+struct Network::ReceiveCompletion {
+    Network* network;
+    std::shared_ptr<IoContext> context;
+    std::shared_ptr<Connection> connection;
+    std::shared_ptr<RawMessage> inPlace; // the open frame read straight into, or null for the slice
+
+    void operator()(const std::error_code& ec, size_t transferred) const {
+        network->OnReceived(context, connection, inPlace != nullptr, ec, transferred);
+    }
+    friend bool asio_handler_is_continuation(ReceiveCompletion*) { return true; }
+};
+
 void Network::PostReceive(const std::shared_ptr<IoContext>& context) {
     std::shared_ptr<Connection> connection = context->token->Socket;
     if (!connection || connection->IsClosed()) {
         CloseFromReceiveSide(context);
         return;
     }
-    connection->Socket().async_read_some(
-        asio::buffer(context->slice), [this, context, connection](const std::error_code& ec, size_t transferred) {
-            context->token->ActiveDateTime = std::chrono::system_clock::now();
-            if (ec || transferred == 0) {
-                if (!connection->IsClosed() || ec != asio::error::operation_aborted) {
-                    QueueDisconnect(connection, context->token);
-                }
-                CloseFromReceiveSide(context);
-                return;
-            }
-            bool framed = false;
-            try {
-                framed = m_processor.ReceiveMessage(context->token, context->slice.data(), transferred);
-            } catch (const std::exception& e) {
-                engine::Debug::LogWarning(std::string("receive failed: ") + e.what());
-            }
-            if (!framed) {
-                CloseFromReceiveSide(context);
-                return;
-            }
-            PostReceive(context);
-        });
+    // The rest of a large frame is read straight into its message: one copy, in reads as large as the
+    // socket offers, instead of slice by slice through the accumulator.
+    const std::span<uint8_t> space = MessageProcessor::PendingSpace(*context->token);
+    if (space.size() >= context->slice.size()) {
+        // No wake-up until the rest of the frame is there (or the link ends): never more than the frame
+        // still needs, so the bytes of later frames are never waited for.
+        SetReceiveLowWater(*context, *connection, std::min(space.size(), kMostReceiveLowWater));
+        connection->Socket().async_read_some(
+            asio::buffer(space.data(), space.size()),
+            ReceiveCompletion{this, context, std::move(connection), context->token->PendingMessage});
+        return;
+    }
+    SetReceiveLowWater(*context, *connection, 1);
+    connection->Socket().async_read_some(asio::buffer(context->slice),
+                                         ReceiveCompletion{this, context, std::move(connection), nullptr});
+}
+
+void Network::SetReceiveLowWater(IoContext& context, Connection& connection, size_t bytes) {
+    if (context.lowWater == bytes) return;
+    std::error_code ec;
+    connection.Socket().set_option(asio::socket_base::receive_low_watermark(static_cast<int>(bytes)), ec);
+    // Without the mark the frame still arrives, in more reads.
+    context.lowWater = ec ? 0 : bytes;
+}
+
+void Network::OnReceived(const std::shared_ptr<IoContext>& context, const std::shared_ptr<Connection>& connection,
+                         bool inPlace, const std::error_code& ec, size_t transferred) {
+    context->token->ActiveDateTime = std::chrono::system_clock::now();
+    if (ec || transferred == 0) {
+        if (!connection->IsClosed() || ec != asio::error::operation_aborted)
+            QueueDisconnect(connection, context->token);
+        CloseFromReceiveSide(context);
+        return;
+    }
+    bool framed = false;
+    try {
+        if (inPlace) {
+            m_processor.ReceivedInPlace(context->token, transferred);
+            framed = true;
+        } else {
+            framed = m_processor.ReceiveMessage(context->token, context->slice.data(), transferred);
+        }
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(std::string("receive failed: ") + e.what());
+    }
+    if (!framed) {
+        CloseFromReceiveSide(context);
+        return;
+    }
+    PostReceive(context);
 }
 
 void Network::QueueDisconnect(const std::shared_ptr<Connection>& connection,
@@ -133,6 +186,7 @@ void Network::CloseFromReceiveSide(const std::shared_ptr<IoContext>& context) {
         connection->Close();
     }
     context->token->Reset();
+    context->lowWater = 1; // a fresh socket's
     m_ioPool.Push(context);
 }
 

@@ -56,6 +56,7 @@ private:
     struct IoContext {
         std::vector<uint8_t> slice; // this context's receive slice
         std::shared_ptr<AsyncUserToken> token = std::make_shared<AsyncUserToken>();
+        size_t lowWater = 1; // the socket's receive low-water mark as last set (0: unknown)
     };
     struct Frame {
         std::shared_ptr<Connection> socket;
@@ -64,7 +65,11 @@ private:
     };
 
     void OnConnected(const std::shared_ptr<Connection>& connection);
+    struct ReceiveCompletion;
     void PostReceive(const std::shared_ptr<IoContext>& context);
+    void SetReceiveLowWater(IoContext& context, Connection& connection, size_t bytes);
+    void OnReceived(const std::shared_ptr<IoContext>& context, const std::shared_ptr<Connection>& connection,
+                    bool inPlace, const std::error_code& ec, size_t transferred);
     void CloseFromReceiveSide(const std::shared_ptr<IoContext>& context);
     void QueueDisconnect(const std::shared_ptr<Connection>& connection, const std::shared_ptr<AsyncUserToken>& token);
     void SendLoop(std::stop_token stop);
@@ -73,7 +78,10 @@ private:
     MessageProcessor& m_processor;
     int m_bufferSize;
     int m_numIO;
-    std::shared_ptr<asio::io_context> m_io = std::make_shared<asio::io_context>();
+    // Every IO thread runs this context, but a completion is not handed on to another of them: one hand-off per
+    // receive (a wake-up of the other thread) took about 18 us of a 64-byte round trip.
+    static constexpr int kIoConcurrencyHint = 1;
+    std::shared_ptr<asio::io_context> m_io = std::make_shared<asio::io_context>(kIoConcurrencyHint);
     std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::vector<std::jthread> m_ioThreads;
     std::jthread m_sendThread;

@@ -16,8 +16,8 @@
 namespace {
 
 using Net::Sockets::GameClient;
-using Net::Sockets::Node;
 using Net::Sockets::NetworkEventArgs;
+using Net::Sockets::Node;
 
 // A TCP server on 127.0.0.1 (port 0) with one behaviour for every connection it accepts.
 class LoopbackTcpServer {
@@ -34,7 +34,8 @@ public:
         asio::post(m_io, [this] {
             std::error_code ec;
             m_acceptor.close(ec);
-            for (auto& s : m_sockets) s->close(ec);
+            for (auto& s : m_sockets)
+                s->close(ec);
         });
         m_work.reset();
         m_io.stop();
@@ -61,9 +62,13 @@ private:
                 s->close(ignored);
                 break;
             }
-            case Mode::SendBytes: asio::async_write(*s, asio::buffer(m_toSend), [s](auto, auto) {}); [[fallthrough]];
+            case Mode::SendBytes:
+                asio::async_write(*s, asio::buffer(m_toSend), [s](auto, auto) {});
+                [[fallthrough]];
             case Mode::Echo:
-            case Mode::Record: Read(s); break;
+            case Mode::Record:
+                Read(s);
+                break;
             }
             Accept();
         });
@@ -77,7 +82,8 @@ private:
                 m_received.insert(m_received.end(), buffer->begin(), buffer->begin() + static_cast<long>(n));
             }
             if (m_mode == Mode::Echo) {
-                auto copy = std::make_shared<std::vector<uint8_t>>(buffer->begin(), buffer->begin() + static_cast<long>(n));
+                auto copy =
+                    std::make_shared<std::vector<uint8_t>>(buffer->begin(), buffer->begin() + static_cast<long>(n));
                 asio::async_write(*s, asio::buffer(*copy), [copy](auto, auto) {});
             }
             Read(s);
@@ -144,8 +150,10 @@ TEST_F(GameClientTest, ConnectsAndExchangesFramesInOrder) {
     ASSERT_TRUE(PumpUntil(*client, [&] { return !states.empty(); }));
     EXPECT_EQ(states, std::vector<GameSessionState>{GameSessionState::CONNECTED});
     EXPECT_FALSE(client->IsConnecting());
-    for (const char* text : {"one", "", "three", ""}) client->Send(FrameOf(text));
-    auto big = std::make_shared<std::vector<uint8_t>>(PB::Protocol::SerializeWithLength(1, std::vector<uint8_t>(1 << 20, 7)));
+    for (const char* text : {"one", "", "three", ""})
+        client->Send(FrameOf(text));
+    auto big =
+        std::make_shared<std::vector<uint8_t>>(PB::Protocol::SerializeWithLength(1, std::vector<uint8_t>(1 << 20, 7)));
     client->Send(big);
     ASSERT_TRUE(PumpUntil(*client, [&] { return received.size() == 5; }));
     EXPECT_EQ(std::string(received[0].begin(), received[0].end()), "one");
@@ -153,6 +161,24 @@ TEST_F(GameClientTest, ConnectsAndExchangesFramesInOrder) {
     EXPECT_EQ(std::string(received[2].begin(), received[2].end()), "three");
     EXPECT_TRUE(received[3].empty());
     EXPECT_EQ(received[4].size(), 1u << 20);
+    client->Close();
+}
+
+TEST_F(GameClientTest, TheLargestFrameCrossesTheLinkWholeAndInOrder) {
+    LoopbackTcpServer server(LoopbackTcpServer::Mode::Echo);
+    auto client = MakeClient(server.Port());
+    client->Start();
+    ASSERT_TRUE(PumpUntil(*client, [&] { return !states.empty(); }));
+    // A payload whose bytes differ from their neighbours, so a misplaced or repeated piece shows.
+    std::vector<uint8_t> largest(Net::Sockets::AsyncUserToken::RECEIVE_BUFFER_MAX_SIZE - 4);
+    for (size_t i = 0; i < largest.size(); ++i)
+        largest[i] = static_cast<uint8_t>(i * 31 + i / 65536);
+    client->Send(std::make_shared<std::vector<uint8_t>>(PB::Protocol::SerializeWithLength(1, largest)));
+    client->Send(FrameOf("after"));
+    ASSERT_TRUE(PumpUntil(*client, [&] { return received.size() == 2; }));
+    EXPECT_TRUE(received[0] == largest);
+    EXPECT_EQ(std::string(received[1].begin(), received[1].end()), "after");
+    EXPECT_EQ(states, std::vector<GameSessionState>{GameSessionState::CONNECTED});
     client->Close();
 }
 

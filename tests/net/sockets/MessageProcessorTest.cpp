@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/Protocol.h"
@@ -49,7 +52,8 @@ Fed Feed(const std::vector<uint8_t>& stream, size_t chunk) {
 
 std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
     std::vector<uint8_t> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
@@ -108,6 +112,103 @@ TEST(MessageProcessor, ARefusedPrefixStopsAtOnceWithoutWaitingForItsPayload) {
     const auto prefix = Prefix(static_cast<int32_t>(AsyncUserToken::RECEIVE_BUFFER_MAX_SIZE + 1));
     EXPECT_FALSE(processor.ReceiveMessage(token, prefix.data(), prefix.size()));
     EXPECT_EQ(processor.CatchedEventCounts(), 0u);
+}
+
+TEST(MessageProcessor, EventsQueuedByAnotherThreadAreAllTakenInOrder) {
+    MessageProcessor processor;
+    constexpr uint32_t kEvents = 20000;
+    std::thread producer([&] {
+        for (uint32_t i = 0; i < kEvents; ++i) {
+            auto message = std::make_shared<Net::Sockets::RawMessage>(std::vector<uint8_t>(4));
+            PB::Protocol::WriteLength(message->Data.data(), static_cast<int32_t>(i));
+            processor.EnqueueEvent(std::make_shared<Net::Sockets::NetworkEventArgs>(NetworkEventType::Receive, nullptr,
+                                                                                    std::move(message)));
+        }
+    });
+    uint32_t next = 0;
+    NetworkEventPtr e;
+    while (next < kEvents) {
+        if (!processor.TryDequeueEvent(e)) continue;
+        const auto got = static_cast<uint32_t>(PB::Protocol::ReadLength(e->Message->Data.data()));
+        if (got != next) {
+            ADD_FAILURE() << "event " << got << " taken where " << next << " was due";
+            break;
+        }
+        ++next;
+    }
+    producer.join();
+    EXPECT_FALSE(processor.TryDequeueEvent(e));
+    EXPECT_EQ(processor.CatchedEventCounts(), 0u);
+}
+
+// A payload whose bytes differ from their neighbours, so a misplaced or repeated piece shows.
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 31 + seed);
+    return bytes;
+}
+
+// Reads `stream` as the socket side does: the rest of an open frame straight into it when it has room for
+// `chunk` bytes or more, everything else through ReceiveMessage.
+std::vector<std::vector<uint8_t>> ReadLikeTheSocket(const std::vector<uint8_t>& stream, size_t chunk) {
+    MessageProcessor processor;
+    auto token = std::make_shared<AsyncUserToken>();
+    size_t at = 0;
+    while (at < stream.size()) {
+        const std::span<uint8_t> space = MessageProcessor::PendingSpace(*token);
+        if (space.size() >= chunk) {
+            const size_t n = std::min(space.size(), stream.size() - at);
+            std::copy_n(stream.begin() + static_cast<long>(at), n, space.begin());
+            processor.ReceivedInPlace(token, n);
+            at += n;
+            continue;
+        }
+        const size_t n = std::min(chunk, stream.size() - at);
+        EXPECT_TRUE(processor.ReceiveMessage(token, stream.data() + at, n));
+        at += n;
+    }
+    std::vector<std::vector<uint8_t>> payloads;
+    NetworkEventPtr e;
+    while (processor.TryDequeueEvent(e))
+        payloads.push_back(e->Message->Data);
+    return payloads;
+}
+
+TEST(MessageProcessor, FramesReadStraightIntoTheirMessageArriveWholeAndInOrder) {
+    const std::vector<std::vector<uint8_t>> payloads{Pattern(100000, 1), Pattern(0, 0), Pattern(7, 2),
+                                                     Pattern(300000, 3), Pattern(5000, 4)};
+    std::vector<uint8_t> stream;
+    for (const auto& p : payloads) {
+        const auto frame = PB::Protocol::SerializeWithLength(1, p);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    for (size_t chunk : {size_t{3}, size_t{4096}, size_t{8192}, size_t{65536}}) {
+        EXPECT_EQ(ReadLikeTheSocket(stream, chunk), payloads) << "chunk " << chunk;
+    }
+}
+
+TEST(MessageProcessor, AnOpenFrameTakesOnlyItsOwnBytes) {
+    MessageProcessor processor;
+    auto token = std::make_shared<AsyncUserToken>();
+    const auto big = PB::Protocol::SerializeWithLength(1, Pattern(20000, 5));
+    const auto small = PB::Protocol::SerializeWithLength(1, Pattern(3, 6));
+    ASSERT_TRUE(processor.ReceiveMessage(token, big.data(), 100));
+    EXPECT_EQ(MessageProcessor::PendingSpace(*token).size(), big.size() - 100);
+    EXPECT_EQ(processor.CatchedEventCounts(), 0u);
+    // The end of the open frame and a whole next frame in one read: the frame closes, the rest is framed.
+    std::vector<uint8_t> rest(big.begin() + 100, big.end());
+    rest.insert(rest.end(), small.begin(), small.end());
+    ASSERT_TRUE(processor.ReceiveMessage(token, rest.data(), rest.size()));
+    EXPECT_TRUE(MessageProcessor::PendingSpace(*token).empty());
+    NetworkEventPtr e;
+    ASSERT_TRUE(processor.TryDequeueEvent(e));
+    EXPECT_EQ(e->Message->Data, Pattern(20000, 5));
+    ASSERT_TRUE(processor.TryDequeueEvent(e));
+    EXPECT_EQ(e->Message->Data, Pattern(3, 6));
+    // More bytes than an open frame has room for are refused, not written past its end.
+    ASSERT_TRUE(processor.ReceiveMessage(token, big.data(), 10));
+    EXPECT_THROW(processor.ReceivedInPlace(token, big.size()), std::out_of_range);
 }
 
 } // namespace
