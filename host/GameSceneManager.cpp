@@ -13,6 +13,7 @@
 #include "host/detail/FindObjectOfType.h"
 #include "packages/luabind/LuaLooper.h"
 #include "packages/tasks/Tasks.h"
+#include "resources/ResourceModule.h"
 #include "startup/config/ConfigKeys.h"
 #include "startup/config/GlobalDefine.h"
 #include "framework/utility/UtilityText.h"
@@ -218,8 +219,8 @@ void GameSceneManager::SetProgress(float max) {
 }
 
 std::string GameSceneManager::PackageVersionSeam() {
-    // Becomes the resource module's package version of the default package once that module exists.
-    return "";
+    VovavAzurav::ResourceModule* resource = VovavAzurav::ModuleSystem::GetModule<VovavAzurav::ResourceModule>();
+    return resource != nullptr ? resource->GetPackageVersion("") : std::string();
 }
 
 void GameSceneManager::DoStart() {

@@ -53,7 +53,7 @@ public:
     // go, the framework shuts down, "GameEnter" is destroyed and "Init" loads. An error ends it (logged).
     void ReStart();
 
-    // The content package's version for the version label. Empty until the resource module exists.
+    // The default package's version (ResourceModule::GetPackageVersion) for the version label; empty without one.
     static std::string PackageVersionSeam();
 
     void Awake() override;

@@ -1,8 +1,11 @@
 #include "host/LuaManager.h"
 
+#include <exception>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/bundle/TextAsset.h"
 #include "engine/console/Debug.h"
 #include "engine/core/GameObject.h"
 #include "host/GameSceneManager.h"
@@ -11,6 +14,7 @@
 #include "host/Main.h"
 #include "host/Provider.h"
 #include "host/detail/FindObjectOfType.h"
+#include "packages/assetpkg/PackageSystem.h"
 #include "packages/luabind/BindingRegistry.h"
 #include "packages/luabind/Delegate.h"
 #include "packages/luabind/LuaFileUtils.h"
@@ -36,7 +40,35 @@ luabind::LuaLooper* LooperOn(engine::GameObject* go, bool create) {
     return looper;
 }
 
+assetpkg::Package* CodePackage() {
+    if (!assetpkg::PackageSystem::IsInitialized()) return nullptr;
+    return assetpkg::PackageSystem::TryGetPackage(GlobalDefine::packageName());
+}
+
 } // namespace
+
+// ---- the code bundle as a script source ----------------------------------------------------------------------
+
+AssetBundleScriptSource::AssetBundleScriptSource(engine::AssetBundle* bundle) : m_bundle(bundle) {}
+
+AssetBundleScriptSource::~AssetBundleScriptSource() { Unload(); }
+
+std::optional<std::string> AssetBundleScriptSource::LoadText(const std::string& assetName) {
+    engine::AssetBundle* bundle = m_bundle.Get();
+    if (bundle == nullptr) return std::nullopt;
+    auto* asset = bundle->LoadAsset<engine::TextAsset>(assetName);
+    if (asset == nullptr) return std::nullopt;
+    std::string bytes = asset->text();
+    bundle->UnloadAsset(asset);
+    return bytes;
+}
+
+void AssetBundleScriptSource::Unload() {
+    if (engine::AssetBundle* bundle = m_bundle.Get()) bundle->Unload(true);
+    m_bundle.Reset();
+}
+
+// ---- the host ----------------------------------------------------------------------------------------------------
 
 LuaManager::LuaManager() = default;
 LuaManager::~LuaManager() = default;
@@ -63,19 +95,48 @@ void LuaManager::LoadStart() {
 }
 
 void LuaManager::LoadLua() {
-    // The download of the code bundle from the hot-update root comes with the package manager. Until then
-    // a bundle given to the reader beforehand (development, tests) is used as if it had just arrived.
-    if (LuaFileUtils::Instance().luaBundle != nullptr) {
-        InitializeLuaState();
-        return;
-    }
-    ReTry();
+    m_fetch.Stop();
+    m_fetch = tasks::StartRoutine(this, FetchCodeBundle());
 }
 
 std::optional<std::string> LuaManager::ConvertAddressToBundle(const std::string& address) {
-    // Needs the active manifest's asset paths and the bundle that holds one: the package manager's.
-    (void)address;
+    const assetpkg::Package* package = CodePackage();
+    if (package == nullptr) return std::nullopt;
+    const std::string key = address.empty() ? kLuaAddressKey : address;
+    for (const std::string& path : package->GetManifestAssetPaths()) {
+        if (path.find(key) != std::string::npos) return package->GetBundleNameOfAssetPath(path);
+    }
     return std::nullopt;
+}
+
+tasks::Task<> LuaManager::FetchCodeBundle() {
+    std::shared_ptr<assetpkg::CodeBundleOperation> operation;
+    std::optional<std::string> fault;
+    try {
+        const std::optional<std::string> bundleName = ConvertAddressToBundle();
+        if (!bundleName) throw std::runtime_error(kNoLuaFileError);
+        engine::Debug::LogError("code bundle name .. " + *bundleName);
+        // Only the package's own load is used: it checks the bytes against the signed manifest's size and
+        // SHA-256 before the engine reads them, so no unchecked script ever runs.
+        operation = CodePackage()->LoadCodeBundleAsync(*bundleName, kCodeBundleRetries, kCodeBundleTimeoutSeconds);
+        co_await tasks::WaitForOperation(operation);
+    } catch (const std::exception& e) {
+        fault = e.what();
+    }
+    if (fault) {
+        engine::Debug::LogError("LuaManager: " + *fault);
+        ReTry(fault);
+        co_return;
+    }
+    if (operation->Status() != assetpkg::OperationStatus::Succeeded || operation->Bundle() == nullptr) {
+        engine::Debug::LogError("LuaManager: " + operation->Error());
+        ReTry();
+        co_return;
+    }
+    LuaFileUtils& files = LuaFileUtils::Instance();
+    if (files.luaBundle != nullptr) files.luaBundle->Unload();
+    files.luaBundle = std::make_unique<AssetBundleScriptSource>(operation->Bundle());
+    InitializeLuaState();
 }
 
 void LuaManager::InitializeLuaState() { tasks::StartRoutine(this, BuildState()); }

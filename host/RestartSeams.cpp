@@ -1,6 +1,8 @@
 #include "host/RestartSeams.h"
 
+#include "framework/module/ModuleSystem.h"
 #include "net/GameSession.h"
+#include "resources/ResourceModule.h"
 #include "ui/PoolManager.h"
 
 namespace {
@@ -12,7 +14,10 @@ void DisposePool() {
     if (PoolManager::HasInstance()) PoolManager::Instance().Dispose();
 }
 
-void UnloadAllAssets() {}
+void UnloadAllAssets() {
+    if (VovavAzurav::ResourceModule* resource = VovavAzurav::ModuleSystem::GetModule<VovavAzurav::ResourceModule>())
+        resource->ForceUnloadAllAssets();
+}
 
 } // namespace
 

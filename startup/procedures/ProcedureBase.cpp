@@ -1,7 +1,10 @@
 #include "startup/procedures/ProcedureBase.h"
 
+#include <exception>
+
 #include "engine/app/Application.h"
 #include "framework/event/GameEvent.h"
+#include "framework/log/Log.h"
 #include "framework/module/GameModule.h"
 #include "framework/procedure/ProcedureModule.h"
 #include "startup/config/GlobalDefine.h"
@@ -24,13 +27,36 @@ void ProcedureBase::OnDestroy(VovavAzurav::ProcedureOwner* procedureOwner) {
     VovavAzurav::ProcedureBase::OnDestroy(procedureOwner);
 }
 
-void ProcedureBase::StartStep(tasks::Task<> task) {
+namespace {
+
+// The step, with an escaping exception turned into the step's failure. Stopping the routine stops both.
+tasks::Task<> Guarded(tasks::Task<> step, ProcedureBase::StepFault onFault) {
+    std::string error;
+    bool failed = false;
+    try {
+        co_await std::move(step);
+    } catch (const std::exception& e) {
+        failed = true;
+        error = e.what();
+    } catch (...) {
+        failed = true;
+        error = "unknown exception";
+    }
+    if (!failed) co_return;
+    VovavAzurav::Log::Error(error);
+    if (onFault) onFault(error);
+}
+
+} // namespace
+
+void ProcedureBase::StartStep(tasks::Task<> task, StepFault onFault) {
+    tasks::Task<> guarded = Guarded(std::move(task), std::move(onFault));
     StopStep();
     // The procedure component runs the step; without one (a machine driven by hand) it runs unbound.
     if (VovavAzurav::ProcedureModule* owner = VovavAzurav::GameModule::Procedure()) {
-        m_step = tasks::StartRoutine(owner, std::move(task));
+        m_step = tasks::StartRoutine(owner, std::move(guarded));
     } else {
-        task.Forget();
+        guarded.Forget();
     }
 }
 
@@ -39,8 +65,7 @@ void ProcedureBase::StopStep() {
     m_step = {};
 }
 
-void ProcedureBase::ShowRetryDialog(const std::string& title, const std::string& content,
-                                    std::function<void()> retry) {
+void ProcedureBase::ShowRetryDialog(const std::string& title, const std::string& content, std::function<void()> retry) {
     MessageBox::Show(
         title, content,
         [retry = std::move(retry), alive = std::weak_ptr<bool>(m_alive)](bool isOk) {
@@ -55,6 +80,7 @@ void ProcedureBase::ShowRetryDialog(const std::string& title, const std::string&
 }
 
 void ProcedureBase::SendMessage(const std::string& text, float progress) {
+    VovavAzurav::Log::Debug("Update_SetMessage {0} {1}", text, progress);
     VovavAzurav::GameEvent::Send(kSetMessageEvent, text, progress);
 }
 

@@ -38,7 +38,7 @@ void ProcedureCreateDownloader::OnEnter(VovavAzurav::ProcedureOwner* procedureOw
     ProcedureBase::OnEnter(procedureOwner);
     VovavAzurav::Log::Info("创建补丁下载器,准备更新");
     _failureShown = false;
-    StartStep(CreateDownloader());
+    StartStep(CreateDownloader(), [this](const std::string& error) { Fail(FailedFileOr(error)); });
 }
 
 void ProcedureCreateDownloader::OnLeave(VovavAzurav::ProcedureOwner* procedureOwner, bool isShutdown) {
@@ -60,7 +60,7 @@ tasks::Task<> ProcedureCreateDownloader::CreateDownloader() {
         _downloader = resource->CreateResourceDownloader("");
     } catch (const std::exception& e) {
         engine::Debug::LogError(std::string("The downloader could not be made: ") + e.what());
-        Fail("");
+        Fail(e.what());
         co_return;
     }
     if (_downloader == nullptr) {
@@ -84,20 +84,33 @@ tasks::Task<> ProcedureCreateDownloader::Download() {
     std::shared_ptr<assetpkg::ResourceDownloaderOperation> downloader = _downloader;
     downloader->SetErrorCallback(
         [this](const std::string& fileName, const std::string& error) { OnDownloadError(fileName, error); });
-    downloader->SetProgressCallback([this](int totalCount, int currentCount, std::int64_t totalBytes,
-                                           std::int64_t currentBytes) {
-        OnDownloadProgress(totalCount, currentCount, totalBytes, currentBytes);
-    });
+    downloader->SetProgressCallback(
+        [this](int totalCount, int currentCount, std::int64_t totalBytes, std::int64_t currentBytes) {
+            OnDownloadProgress(totalCount, currentCount, totalBytes, currentBytes);
+        });
     downloader->BeginDownload();
     co_await tasks::WaitForOperation(downloader);
     if (downloader->Status() == assetpkg::OperationStatus::Succeeded) {
-        // Bundles the new manifest no longer lists would otherwise pile up in the cache.
-        if (auto* resource = VovavAzurav::GameModule::Resource()) resource->ClearUnusedCacheFilesAsync("");
+        ClearUnusedCacheFiles();
         ChangeState<ProcedureDownloadOver>(_procedureOwner);
         co_return;
     }
     // The error callback has shown the dialog; a download that failed without naming a file still needs one.
     if (!_failureShown) Fail(downloader->FailedFileName());
+}
+
+void ProcedureCreateDownloader::ClearUnusedCacheFiles() {
+    // Bundles the new manifest no longer lists would otherwise pile up in the cache. Housekeeping only: a
+    // failure to start it must not undo a download that succeeded.
+    try {
+        if (auto* resource = VovavAzurav::GameModule::Resource()) resource->ClearUnusedCacheFilesAsync("");
+    } catch (const std::exception& e) {
+        VovavAzurav::Log::Warning(std::string("Unused cache files were not cleared: ") + e.what());
+    }
+}
+
+std::string ProcedureCreateDownloader::FailedFileOr(const std::string& error) const {
+    return _downloader != nullptr && !_downloader->FailedFileName().empty() ? _downloader->FailedFileName() : error;
 }
 
 void ProcedureCreateDownloader::OnDownloadError(const std::string& fileName, const std::string& error) {

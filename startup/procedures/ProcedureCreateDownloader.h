@@ -36,6 +36,9 @@ private:
     void OnDownloadError(const std::string& fileName, const std::string& error);
     void OnDownloadProgress(int totalCount, int currentCount, std::int64_t totalBytes, std::int64_t currentBytes);
     void Fail(const std::string& fileName);
+    void ClearUnusedCacheFiles();
+    // The file the downloader gave up on; `error` when there is none (the step failed otherwise).
+    std::string FailedFileOr(const std::string& error) const;
 
     VovavAzurav::ProcedureOwner* _procedureOwner = nullptr;
     std::shared_ptr<assetpkg::ResourceDownloaderOperation> _downloader;

@@ -15,7 +15,9 @@ protected:
     void OnEnter(VovavAzurav::ProcedureOwner* procedureOwner) override;
 
 private:
+    void StartHandOver();
     tasks::Task<> HandOver();
+    void Fail(const std::string& error);
 
     bool _useNativeDialog = false;
 };

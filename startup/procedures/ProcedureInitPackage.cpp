@@ -19,7 +19,11 @@ constexpr const char* kNoOperationError = "The package refused a repeated initia
 void ProcedureInitPackage::OnEnter(VovavAzurav::ProcedureOwner* procedureOwner) {
     ProcedureBase::OnEnter(procedureOwner);
     _procedureOwner = procedureOwner;
-    StartStep(InitPackage());
+    StartInit();
+}
+
+void ProcedureInitPackage::StartInit() {
+    StartStep(InitPackage(), [this](const std::string& error) { Fail(error); });
 }
 
 tasks::Task<> ProcedureInitPackage::InitPackage() {
@@ -64,5 +68,5 @@ tasks::Task<> ProcedureInitPackage::InitPackage() {
 }
 
 void ProcedureInitPackage::Fail(const std::string& error) {
-    ShowRetryDialog(StartupText::Get(StartupText::InitFailed), error, [this] { StartStep(InitPackage()); });
+    ShowRetryDialog(StartupText::Get(StartupText::InitFailed), error, [this] { StartInit(); });
 }

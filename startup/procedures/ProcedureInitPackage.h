@@ -12,6 +12,7 @@ protected:
     void OnEnter(VovavAzurav::ProcedureOwner* procedureOwner) override;
 
 private:
+    void StartInit();
     tasks::Task<> InitPackage();
     void Fail(const std::string& error);
 

@@ -8,7 +8,8 @@ ENGINE_REGISTER_TYPE(ProcedureInitResources, "ProcedureInitResources", ::Procedu
 
 void ProcedureInitResources::OnEnter(VovavAzurav::ProcedureOwner* procedureOwner) {
     ProcedureBase::OnEnter(procedureOwner);
-    StartStep(InitResources());
+    // Nothing in the step can fail but the wait; a fault is only logged.
+    StartStep(InitResources(), nullptr);
 }
 
 tasks::Task<> ProcedureInitResources::InitResources() {

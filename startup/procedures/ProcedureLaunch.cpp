@@ -22,7 +22,11 @@ ENGINE_REGISTER_TYPE(ProcedureLaunch, "ProcedureLaunch", ::ProcedureBase)
 void ProcedureLaunch::OnEnter(VovavAzurav::ProcedureOwner* procedureOwner) {
     ProcedureBase::OnEnter(procedureOwner);
     SendMessage(StartupText::Get(StartupText::CheckResources), 0.0f);
-    StartStep(FetchServerList(procedureOwner));
+    StartFetch(procedureOwner);
+}
+
+void ProcedureLaunch::StartFetch(VovavAzurav::ProcedureOwner* procedureOwner) {
+    StartStep(FetchServerList(procedureOwner), [this, procedureOwner](const std::string&) { Fail(procedureOwner); });
 }
 
 void ProcedureLaunch::ApplyServerList(const std::string& text) {
@@ -68,5 +72,5 @@ tasks::Task<> ProcedureLaunch::FetchServerList(VovavAzurav::ProcedureOwner* proc
 
 void ProcedureLaunch::Fail(VovavAzurav::ProcedureOwner* procedureOwner) {
     ShowRetryDialog(kDialogTitle, StartupText::Get(StartupText::InitFailed),
-                    [this, procedureOwner] { StartStep(FetchServerList(procedureOwner)); });
+                    [this, procedureOwner] { StartFetch(procedureOwner); });
 }

@@ -22,6 +22,7 @@ protected:
     void OnEnter(VovavAzurav::ProcedureOwner* procedureOwner) override;
 
 private:
+    void StartFetch(VovavAzurav::ProcedureOwner* procedureOwner);
     tasks::Task<> FetchServerList(VovavAzurav::ProcedureOwner* procedureOwner);
     void Fail(VovavAzurav::ProcedureOwner* procedureOwner);
 };

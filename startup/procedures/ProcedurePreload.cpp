@@ -61,8 +61,7 @@ tasks::Task<> ProcedurePreload::Preload() {
     co_await Smooth();
     co_await tasks::Delay(kWaitSeconds);
     VovavAzurav::ResourceModule* resource = VovavAzurav::GameModule::Resource();
-    if (!_needProLoadConfig || resource == nullptr ||
-        resource->PlayMode() == assetpkg::PlayMode::EditorSimulation) {
+    if (!_needProLoadConfig || resource == nullptr || resource->PlayMode() == assetpkg::PlayMode::EditorSimulation) {
         co_return;
     }
     for (const assetpkg::AssetInfo& info : resource->GetAssetInfos(kPreloadTag)) {

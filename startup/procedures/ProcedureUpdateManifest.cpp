@@ -15,7 +15,7 @@ void ProcedureUpdateManifest::OnEnter(VovavAzurav::ProcedureOwner* procedureOwne
     ProcedureBase::OnEnter(procedureOwner);
     VovavAzurav::Log::Info("更新资源清单！！！");
     SendMessage(kMessage, 0.5f);
-    StartStep(UpdateManifest());
+    StartStep(UpdateManifest(), [this](const std::string& error) { Fail(error); });
 }
 
 tasks::Task<> ProcedureUpdateManifest::UpdateManifest() {
@@ -24,8 +24,8 @@ tasks::Task<> ProcedureUpdateManifest::UpdateManifest() {
     std::shared_ptr<assetpkg::UpdatePackageManifestOperation> operation;
     try {
         if (resource == nullptr) throw std::runtime_error("Resource component is invalid.");
-        operation = resource->UpdatePackageManifestAsync(resource->PackageVersion().value_or(""), true,
-                                                         kTimeoutSeconds);
+        operation =
+            resource->UpdatePackageManifestAsync(resource->PackageVersion().value_or(""), true, kTimeoutSeconds);
         co_await tasks::WaitForOperation(operation);
     } catch (const std::exception& e) {
         Fail(e.what());

@@ -14,7 +14,7 @@ void ProcedureUpdateVersion::OnEnter(VovavAzurav::ProcedureOwner* procedureOwner
     _procedureOwner = procedureOwner;
     ProcedureBase::OnEnter(procedureOwner);
     SendMessage(kMessage, 0.0f);
-    StartStep(UpdateVersion());
+    StartStep(UpdateVersion(), [this](const std::string& error) { Fail(error); });
 }
 
 tasks::Task<> ProcedureUpdateVersion::UpdateVersion() {

@@ -7,8 +7,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/event/GameEvent.h"
+#include "framework/module/ModuleSystem.h"
 #include "host/Main.h"
 #include "host/Provider.h"
+#include "resources/ResourceModule.h"
 #include "startup/config/ConfigKeys.h"
 #include "startup/config/GlobalDefine.h"
 #include "startup/update/BundleUtility.h"
@@ -160,8 +162,8 @@ void CheckUpdateScreen::SetMessage(const std::string& text, float value) {
 void CheckUpdateScreen::Update_SetMessage(const std::string& text, float percent) { SetMessage(text, percent); }
 
 std::string CheckUpdateScreen::PackageVersionSeam() {
-    // Becomes ResourceModule::GetPackageVersion("") of the default package once the resource module exists.
-    return "";
+    VovavAzurav::ResourceModule* resource = VovavAzurav::ModuleSystem::GetModule<VovavAzurav::ResourceModule>();
+    return resource != nullptr ? resource->GetPackageVersion("") : std::string();
 }
 
 void CheckUpdateScreen::Update_Version() {

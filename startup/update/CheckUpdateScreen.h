@@ -43,7 +43,7 @@ public:
     void SendTrackStart();
     void SendTrackComplete();
 
-    // The content package's version for the version label. Empty until the resource module exists.
+    // The default package's version (ResourceModule::GetPackageVersion) for the version label; empty without one.
     static std::string PackageVersionSeam();
 
     void Awake() override;

@@ -1,5 +1,7 @@
 #include "host/LuaManager.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -7,10 +9,12 @@
 #include <vector>
 
 #include "engine/app/Player.h"
+#include "engine/bundle/AssetBundle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "host/LuaConst.h"
+#include "packages/assetpkg/AssetPkg.h"
 #include "startup/config/GlobalDefine.h"
 #include "tests/host/HostFixture.h"
 
@@ -177,52 +181,6 @@ TEST_F(LuaManagerTest, DisposeClosesTheStateAndTheReader) {
     EXPECT_TRUE(Messages(engine::LogType::Exception).empty());
 }
 
-TEST_F(LuaManagerTest, BundleModeStartsFromAGivenCodeBundle) {
-    engine::Application::SetIsEditor(false);
-    luabind::LuaFileUtils::Instance().luaBundle = std::make_unique<MemoryBundle>(std::map<std::string, std::string>{
-        {"Assets/Art/_Lua/Init.lua", "function Start() started = true; rules = require('Game.Rules') end"},
-        {"Assets/Art/_Lua/Game/Rules.lua", "return 'from the bundle'"}});
-    StartGame();
-    EXPECT_TRUE(Logged(engine::LogType::Log, "--------------->Not Develop Mode, Load Lua By AssetBundle"));
-    ASSERT_TRUE(RunUntilStarted());
-    EXPECT_TRUE(luabind::LuaFileUtils::Instance().beZip);
-    EXPECT_TRUE(luabind::LuaFileUtils::Instance().searchPaths.empty());
-    EXPECT_EQ(Eval<std::string>("rules"), "from the bundle");
-    EXPECT_TRUE(MessageBox::Showed().empty());
-}
-
-TEST_F(LuaManagerTest, WithoutACodeBundleTheRetryDialogOpens) {
-    engine::Application::SetIsEditor(false);
-    StartGame();
-    ASSERT_EQ(MessageBox::Showed().size(), 1u);
-    MessageBox* box = MessageBox::Showed()[0];
-    auto text = [box](const char* path) {
-        return box->gameObject()->transform()->Find(path)->gameObject()->GetComponent<engine::Text>()->text();
-    };
-    EXPECT_EQ(text("BG/Title/label_title"), "CodeManager");
-    EXPECT_EQ(text("BG/label_des"), GlobalDefine::CSText()[LuaManager::kDownloadFailedText]);
-    EXPECT_EQ(text("BG/btn_yes/text"), "重试");
-    EXPECT_EQ(text("BG/btn_no/text"), "退出");
-
-    // Retry without a bundle: the dialog again (the same one, reused).
-    box->gameObject()->transform()->Find("BG/btn_yes")->gameObject()->GetComponent<engine::Button>()->Click();
-    ASSERT_EQ(MessageBox::Showed().size(), 1u);
-
-    // Retry once the bundle is there: the state is built.
-    luabind::LuaFileUtils::Instance().luaBundle = std::make_unique<MemoryBundle>(
-        std::map<std::string, std::string>{{"Assets/Art/_Lua/Init.lua", "function Start() started = true end"}});
-    MessageBox::Showed()[0]
-        ->gameObject()
-        ->transform()
-        ->Find("BG/btn_yes")
-        ->gameObject()
-        ->GetComponent<engine::Button>()
-        ->Click();
-    EXPECT_TRUE(MessageBox::Showed().empty());
-    EXPECT_TRUE(RunUntilStarted());
-    EXPECT_FALSE(engine::Application::IsQuitRequested());
-}
-
 TEST_F(LuaManagerTest, TheRetryDialogsSecondButtonQuitsAndAGivenTextIsShown) {
     ASSERT_NE(LoadGameScene(), nullptr);
     luaManager()->ReTry("no route to host");
@@ -234,9 +192,183 @@ TEST_F(LuaManagerTest, TheRetryDialogsSecondButtonQuitsAndAGivenTextIsShown) {
     EXPECT_TRUE(engine::Application::IsQuitRequested());
 }
 
-TEST_F(LuaManagerTest, ConvertAddressToBundleHasNoManifestYet) {
-    EXPECT_EQ(LuaManager::ConvertAddressToBundle(), std::nullopt);
-    EXPECT_EQ(LuaManager::ConvertAddressToBundle("/_Lua/"), std::nullopt);
+// ---- the code bundle ---------------------------------------------------------------------------------
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Answers "shipped" for every file: the package reads its files from the built-in folder.
+class EverythingBuiltIn final : public assetpkg::IBuildinQueryServices {
+public:
+    bool Query(std::string_view, std::string_view, std::string_view) override { return true; }
+};
+
+// Bundle mode against a default package whose manifest lies in the built-in folder (signed with a key of the
+// test's own), so the code bundle comes through the package's checked load without a network.
+class CodeBundleTest : public LuaManagerTest {
+protected:
+    void SetUp() override {
+        LuaManagerTest::SetUp();
+        engine::Application::SetIsEditor(false);
+        key = assetpkg::GenerateEd25519KeyPair();
+    }
+    void TearDown() override {
+        assetpkg::PackageSystem::Destroy();
+        LuaManagerTest::TearDown();
+    }
+
+    static assetpkg::BuildBundle Code(const std::string& stem, std::map<std::string, std::string> scripts) {
+        assetpkg::BuildBundle bundle;
+        bundle.Stem = stem;
+        bundle.Kind = assetpkg::BundleKind::Code;
+        for (auto& [name, text] : scripts)
+            bundle.Assets.push_back(assetpkg::BuildAsset::Text("Assets/Art/_Lua/" + name, text));
+        return bundle;
+    }
+    static assetpkg::BuildBundle Art() {
+        assetpkg::BuildBundle bundle;
+        bundle.Stem = "ui";
+        bundle.Assets.push_back(assetpkg::BuildAsset::Text("Assets/Art/UI/Title.txt", "title", "Title"));
+        return bundle;
+    }
+
+    // Builds the bundles into the built-in folder and initialises the default package from it.
+    void InstallPackage(std::vector<assetpkg::BuildBundle> bundles) {
+        assetpkg::PackageBuilder builder(GlobalDefine::packageName(), "1");
+        builder.SetSigningKeyPem(key.PrivateKeyPem);
+        for (auto& bundle : bundles)
+            builder.AddBundle(std::move(bundle));
+        built = builder.Build(folder.path() / "build");
+        assetpkg::PackageBuilder::InstallBuiltIn(built, Streaming());
+        assetpkg::PackageSystem::Initialize();
+        assetpkg::Package* package = assetpkg::PackageSystem::CreatePackage(GlobalDefine::packageName());
+        assetpkg::InitializeParameters p;
+        p.Mode = assetpkg::PlayMode::Host;
+        p.ReadOnlyPath = Streaming().string();
+        p.ReadWritePath = (folder.path() / "sandbox").string();
+        p.BuildinQueryServices = std::make_unique<EverythingBuiltIn>();
+        p.ManifestPublicKeyHex = key.PublicKeyHex;
+        auto init = package->InitializeAsync(std::move(p));
+        ASSERT_TRUE(player().RunUntil([&] { return init->IsDone(); }, 50));
+        ASSERT_EQ(init->Status(), assetpkg::OperationStatus::Succeeded) << init->Error();
+        ASSERT_EQ(package->GetPackageVersion(), "1");
+    }
+
+    std::filesystem::path Streaming() const { return folder.path() / "streaming"; }
+    std::filesystem::path BuiltInFile(const std::string& fileName) const {
+        return Streaming() / "Bundles" / GlobalDefine::packageName() / fileName;
+    }
+    std::string BundleName(const std::string& stem) const {
+        for (const auto& bundle : built.Manifest.Bundles) {
+            if (bundle.FileName.rfind(stem + "_", 0) == 0) return bundle.FileName;
+        }
+        return "";
+    }
+    static MessageBox* OnlyDialog() {
+        const auto shown = MessageBox::Showed();
+        return shown.size() == 1 ? shown[0] : nullptr;
+    }
+    static std::string TextOf(MessageBox* box, const char* path) {
+        return box->gameObject()->transform()->Find(path)->gameObject()->GetComponent<engine::Text>()->text();
+    }
+    static void Click(MessageBox* box, const char* path) {
+        box->gameObject()->transform()->Find(path)->gameObject()->GetComponent<engine::Button>()->Click();
+    }
+
+    assetpkg::Ed25519KeyPair key;
+    assetpkg::BuildResult built;
+};
+
+TEST_F(CodeBundleTest, BundleModeRunsTheVerifiedCodeBundleOfTheManifest) {
+    InstallPackage(
+        {Art(), Code("code", {{"Init.lua", "function Start() started = true; rules = require('Game.Rules') end"},
+                              {"Game/Rules.lua", "return 'from the bundle'"}})});
+    StartGame();
+    EXPECT_TRUE(Logged(engine::LogType::Log, "--------------->Not Develop Mode, Load Lua By AssetBundle"));
+    ASSERT_TRUE(RunUntilStarted(40));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "code bundle name .. " + BundleName("code")));
+    EXPECT_TRUE(luabind::LuaFileUtils::Instance().beZip);
+    EXPECT_TRUE(luabind::LuaFileUtils::Instance().searchPaths.empty());
+    EXPECT_EQ(Eval<std::string>("rules"), "from the bundle");
+    EXPECT_TRUE(MessageBox::Showed().empty());
+
+    // The reader owns the bundle: disposing the host's state unloads it with its scripts.
+    ASSERT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 1u);
+    luaManager()->Dispose();
+    EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
+}
+
+TEST_F(CodeBundleTest, ABundleThatDoesNotMatchTheManifestNeverRunsAndTheDialogRetries) {
+    InstallPackage({Code("code", {{"Init.lua", "function Start() started = true end"}})});
+    const std::filesystem::path file = BuiltInFile(BundleName("code"));
+    const std::string good = ReadBytes(file);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string flipped = good;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x01);
+    const Case cases[] = {{"one flipped byte", flipped}, {"cut short", good.substr(0, good.size() - 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (engine::GameObject* kept = engine::GameObject::Find("GameEnter")) engine::Object::DestroyImmediate(kept);
+        MessageBox::Dispose();
+        WriteBytes(file, c.bytes);
+        StartGame();
+        ASSERT_TRUE(player().RunUntil([] { return !MessageBox::Showed().empty(); }, 40));
+        MessageBox* box = OnlyDialog();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(TextOf(box, "BG/Title/label_title"), "CodeManager");
+        EXPECT_EQ(TextOf(box, "BG/label_des"), GlobalDefine::CSText()[LuaManager::kDownloadFailedText]);
+        EXPECT_EQ(TextOf(box, "BG/btn_yes/text"), "重试");
+        EXPECT_EQ(TextOf(box, "BG/btn_no/text"), "退出");
+        EXPECT_TRUE(Logged(engine::LogType::Error, "SHA-256"));
+        EXPECT_EQ(LuaCaller::Instance().luaState(), nullptr);
+        EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
+    }
+    // Once the file is right again, "重试" fetches, checks and runs it.
+    WriteBytes(file, good);
+    Click(OnlyDialog(), "BG/btn_yes");
+    ASSERT_TRUE(RunUntilStarted(40));
+    EXPECT_TRUE(MessageBox::Showed().empty());
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
+}
+
+TEST_F(CodeBundleTest, AFailedLookUpOpensTheCodeManagerDialogInsteadOfHanging) {
+    // No package at all, then a package without scripts: the look-up fails both times.
+    StartGame();
+    MessageBox* box = OnlyDialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(TextOf(box, "BG/Title/label_title"), "CodeManager");
+    EXPECT_EQ(TextOf(box, "BG/label_des"), LuaManager::kNoLuaFileError);
+    EXPECT_EQ(TextOf(box, "BG/btn_yes/text"), "重试");
+    EXPECT_EQ(TextOf(box, "BG/btn_no/text"), "退出");
+
+    InstallPackage({Art()});
+    Click(box, "BG/btn_yes");
+    box = OnlyDialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(TextOf(box, "BG/label_des"), LuaManager::kNoLuaFileError);
+    EXPECT_TRUE(Messages(engine::LogType::Exception).empty());
+
+    Click(box, "BG/btn_no");
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+TEST_F(CodeBundleTest, ConvertAddressToBundleTakesTheFirstManifestPathWithTheKey) {
+    EXPECT_EQ(LuaManager::ConvertAddressToBundle(), std::nullopt); // no package
+    // Bundles, and their assets, lie in the manifest in the order they were added.
+    InstallPackage({Art(), Code("tools", {{"Tools/Debug.lua", "return 1"}}),
+                    Code("code", {{"Init.lua", "function Start() end"}})});
+    EXPECT_EQ(LuaManager::ConvertAddressToBundle(), BundleName("tools"));
+    EXPECT_EQ(LuaManager::ConvertAddressToBundle("/_Lua/Init"), BundleName("code"));
+    EXPECT_EQ(LuaManager::ConvertAddressToBundle("Assets/Art/UI/"), BundleName("ui"));
+    EXPECT_EQ(LuaManager::ConvertAddressToBundle("/NoSuchFolder/"), std::nullopt);
 }
 
 } // namespace
