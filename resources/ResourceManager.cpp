@@ -185,6 +185,7 @@ tasks::Task<std::shared_ptr<assetpkg::InitializeOperation>> ResourceManager::Ini
     parameters.CacheVerifyLevel = m_VerifyLevel;
     parameters.ReadOnlyPath = m_ReadOnlyPath;
     parameters.ReadWritePath = m_ReadWritePath;
+    parameters.ManifestPublicKeyHex = m_ManifestPublicKeyHex;
     switch (m_PlayMode) {
     case assetpkg::PlayMode::EditorSimulation:
         // The simulated build is the package manager's own; nothing of ours is handed over.

@@ -146,6 +146,9 @@ public:
     void SetInstanceRoot(engine::Transform* value) override { m_InstanceRoot = value; }
     const std::string& HostServerURL() const override { return m_HostServerURL; }
     void SetHostServerURL(std::string_view value) override { m_HostServerURL = std::string(value); }
+    // The key that signs the manifests of the packages initialised from now on (64 hex digits); none: the
+    // build's key. Content made by another signer (a test's own key pair) is checked against its own key.
+    void SetManifestPublicKeyHex(std::optional<std::string> value) { m_ManifestPublicKeyHex = std::move(value); }
 
     void Initialize() override;
     tasks::Task<std::shared_ptr<assetpkg::InitializeOperation>> InitPackage(std::string packageName) override;
@@ -270,6 +273,7 @@ private:
     std::int64_t m_Milliseconds = 30;
     engine::Ref<engine::Transform> m_InstanceRoot;
     std::string m_HostServerURL;
+    std::optional<std::string> m_ManifestPublicKeyHex;
     std::string m_FallbackHostServerURL;
     std::optional<std::string> m_ApplicableGameVersion;
     int m_InternalResourceVersion = 0;

@@ -385,6 +385,23 @@ void AssetBundle::RegisterLoader(std::string entryType, const Type& produces, Lo
     GetState().loaders[std::move(entryType)] = LoaderRecord{&produces, std::move(loader)};
 }
 
+std::string AssetBundle::CheckEntry(std::string_view entryType, const std::string& name, const std::string& payload,
+                                    const std::string& source) {
+    if (entryType == kSceneType) {
+        const nlohmann::json data = nlohmann::json::parse(payload, nullptr, false);
+        return data.is_object() ? std::string() : source + ": the scene is not a JSON object";
+    }
+    const State& s = GetState();
+    const auto loader = s.loaders.find(entryType);
+    if (loader == s.loaders.end()) return source + ": no loader for the entry type '" + std::string(entryType) + "'";
+    try {
+        loader->second.loader(name, payload, source);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
 Object* AssetBundle::LoadEntry(const Entry& entry, const Type* type, std::string* error) {
     State& s = GetState();
     auto loader = s.loaders.find(entry.type);

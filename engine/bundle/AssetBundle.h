@@ -82,6 +82,10 @@ public:
 
     // Makes entries of `entryType` loadable as objects of `produces`. Replaces an earlier loader.
     static void RegisterLoader(std::string entryType, const Type& produces, Loader loader);
+    // Why an entry of `entryType` with this payload would not load (no loader for the type, or the loader's
+    // reason), or empty when it loads: what content tools check before they pack. `source` names the entry.
+    static std::string CheckEntry(std::string_view entryType, const std::string& name, const std::string& payload,
+                                  const std::string& source);
 
     // Name() is the bundle's name from its header, or the file name when the header has none: what
     // identifies it for "loaded once at a time" (a nameless bundle from memory or a stream is never refused).

@@ -20,10 +20,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Written beside and renamed over the target, so a server handing out the folder while it is packed again
+// serves the old file or the new one, never half of one.
 void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("Cannot write " + path.string());
+    fs::path staging = path;
+    staging += ".writing";
+    {
+        std::ofstream out(staging, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(staging, ignored);
+            throw std::runtime_error("Cannot write " + path.string());
+        }
+    }
+    std::error_code ec;
+    fs::rename(staging, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(staging, ignored);
+        throw std::runtime_error("Cannot write " + path.string() + ": " + ec.message());
+    }
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -26,6 +26,7 @@
 #include "framework/objectpool/ObjectPoolBase.h"
 #include "framework/objectpool/ObjectPoolClock.h"
 #include "packages/assetpkg/AssetPkg.h"
+#include "packages/assetpkg/Crypto.h"
 #include "packages/tasks/Tasks.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceModule.h"
@@ -120,9 +121,17 @@ protected:
     std::filesystem::path Streaming() const { return root.path() / "Streaming"; }
     std::filesystem::path Persistent() const { return root.path() / "Persistent"; }
 
-    // Packs the content into the temp folder's "Pack" folder.
+    // The fixture's own signer: content is signed and checked whether or not the build has a key.
+    static const assetpkg::Ed25519KeyPair& SigningKeys() {
+        static const assetpkg::Ed25519KeyPair keys = assetpkg::GenerateEd25519KeyPair();
+        return keys;
+    }
+
+    // Packs the content, signed by SigningKeys(), into the temp folder's "Pack" folder.
     assetpkg::BuildResult Pack(const assetpkg::PackageBuilder& builder, const std::string& folder = "Pack") {
-        return builder.Build(root.path() / folder);
+        assetpkg::PackageBuilder signedBuilder = builder;
+        signedBuilder.SetSigningKeyPem(SigningKeys().PrivateKeyPem);
+        return signedBuilder.Build(root.path() / folder);
     }
     // Ships the packed version, manifest and the chosen bundles (all: none given) in the application, and
     // lists those bundles in the built-in file list.
@@ -155,11 +164,18 @@ protected:
     VovavAzurav::ResourceModule* StartFramework(const nlohmann::json& resourceSettings = nlohmann::json::object()) {
         LoadScene(FrameworkScene(resourceSettings));
         RunFrames(1);
+        FindResourceModule();
+        return module;
+    }
+
+    // Finds the started resource module and its manager, set up for the fixture's content.
+    void FindResourceModule() {
         module = VovavAzurav::ModuleSystem::GetModule<VovavAzurav::ResourceModule>();
         manager = module != nullptr ? dynamic_cast<VovavAzurav::ResourceManager*>(module->ResourceManager()) : nullptr;
+        if (manager == nullptr) return;
         // No content server unless a test starts one: nothing is fetched from the build's address.
-        if (manager != nullptr) manager->SetHostServerURL("");
-        return module;
+        manager->SetHostServerURL("");
+        manager->SetManifestPublicKeyHex(SigningKeys().PublicKeyHex);
     }
 
     // Runs frames until the condition holds. Transfers and their retries run on real threads, so the bound is

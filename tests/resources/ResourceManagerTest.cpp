@@ -508,8 +508,9 @@ TEST_F(ResourceManagerTest, InformationRecordsFollowTheActiveManifest) {
     auto packed = Pack(v2, "PackV2");
     const auto manifests = Persistent() / "AssetPackages" / resources_test::kPackage / "Manifests";
     std::filesystem::create_directories(manifests);
-    std::filesystem::copy_file(packed.OutputFolder / assetpkg::ManifestFileName(resources_test::kPackage, "v2"),
-                               manifests / assetpkg::ManifestFileName(resources_test::kPackage, "v2"));
+    for (const std::string& name : {assetpkg::ManifestFileName(resources_test::kPackage, "v2"),
+                                     assetpkg::SignatureFileName(resources_test::kPackage, "v2")})
+        std::filesystem::copy_file(packed.OutputFolder / name, manifests / name);
     StartAndInitPackage();
     ASSERT_FALSE(HasFailure());
 

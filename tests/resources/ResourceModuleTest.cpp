@@ -326,6 +326,11 @@ TEST_F(ResourceModulePackageTest, NamesFromTheServerThatAreNotPlainAreRefused) {
                   [manifest](const test_support::HttpRequestSeen&) {
                       return test_support::HttpAnswer{200, manifest};
                   });
+    // Signed by the content's signer: the names themselves must be refused, not just an unsigned manifest.
+    server.Handle("GET", "/" + assetpkg::SignatureFileName(resources_test::kPackage, "v2"),
+                  [manifest](const test_support::HttpRequestSeen&) {
+                      return test_support::HttpAnswer{200, assetpkg::SignEd25519(SigningKeys().PrivateKeyPem, manifest)};
+                  });
     server.Start();
     ASSERT_NE(StartFramework(), nullptr);
     manager->SetHostServerURL(server.Url(""));

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "tests/host/resource/ScriptFixture.h"
+#include "tools/content_packer/lib/ContentPacker.h"
 
 namespace {
 
@@ -27,23 +28,12 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// demo/Content/content.json as the content packer reads it: bundles of (path, type, payload file).
+// The demo content exactly as the content packer reads its asset list.
 assetpkg::PackageBuilder DemoContent() {
-    const std::filesystem::path folder = DemoFolder() / "Content";
-    const nlohmann::json listing = nlohmann::json::parse(ReadFile(folder / "content.json"));
-    assetpkg::PackageBuilder builder(listing.at("package").get<std::string>(), resources_test::kVersion);
-    for (const auto& entry : listing.at("bundles")) {
-        assetpkg::BuildBundle bundle;
-        bundle.Stem = entry.at("stem").get<std::string>();
-        for (const auto& asset : entry.at("assets")) {
-            bundle.Assets.push_back({asset.at("path").get<std::string>(),
-                                     "",
-                                     asset.at("type").get<std::string>(),
-                                     ReadFile(folder / asset.at("file").get<std::string>()),
-                                     {}});
-        }
+    assetpkg::PackageBuilder builder(content_packer::kDefaultPackage, resources_test::kVersion);
+    for (auto& bundle : content_packer::CollectAssetList(DemoFolder() / "Content" / "content.json",
+                                                         content_packer::kDefaultPackage))
         builder.AddBundle(std::move(bundle));
-    }
     return builder;
 }
 

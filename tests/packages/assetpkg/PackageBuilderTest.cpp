@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "AssetPkgFixture.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/bundle/BundleFormat.h"
@@ -54,6 +58,22 @@ TEST_F(PackageBuilderTest, SameContentGivesSameNamesAndChangedContentNewOnes) {
         EXPECT_EQ(name, b.Manifest.Bundles[i].FileName);
         EXPECT_EQ(name == c.Manifest.Bundles[i].FileName, name.rfind("scenes_", 0) == 0) << name;
     }
+}
+
+TEST_F(PackageBuilderTest, PackingAgainReplacesFilesWholeUnderAReaderThatHasThemOpen) {
+    // The content server may be sending the manifest while the same version is packed again.
+    const auto first = SampleBuilder("1.0").Build(temp.path() / "out");
+    const auto manifest = temp.path() / "out" / "DefaultPackage_1.0.json";
+    std::ifstream reading(manifest, std::ios::binary);
+    ASSERT_TRUE(reading.is_open());
+    const auto second = SampleBuilder("1.0", "changed").Build(temp.path() / "out");
+    ASSERT_NE(second.ManifestBytes, first.ManifestBytes);
+    std::ostringstream seen;
+    seen << reading.rdbuf();
+    EXPECT_EQ(seen.str(), first.ManifestBytes) << "the open copy is the old file, whole";
+    EXPECT_EQ(ReadFile(manifest), second.ManifestBytes);
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path() / "out"))
+        EXPECT_NE(entry.path().extension(), ".writing") << "staging file left: " << entry.path();
 }
 
 TEST_F(PackageBuilderTest, RefusesBadInputBeforeWritingAnything) {

@@ -112,11 +112,9 @@ protected:
         InstallBuiltIn(Pack(content));
         ASSERT_NE(LoadScene(ExtensionScene(extensionSettings)), nullptr);
         RunFrames(1);
-        module = VovavAzurav::ModuleSystem::GetModule<VovavAzurav::ResourceModule>();
+        FindResourceModule();
         ASSERT_NE(module, nullptr);
-        manager = dynamic_cast<VovavAzurav::ResourceManager*>(module->ResourceManager());
         ASSERT_NE(manager, nullptr);
-        manager->SetHostServerURL("");
         extension = VovavAzurav::ModuleSystem::GetModule<ResourceExtComponent>();
         ASSERT_NE(extension, nullptr);
         auto init = module->InitPackage();

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInitSource = "local Http = require('net.Http')\nfunction Start() Http.Login() end\n";
 constexpr const char* kHttpSource = "local M = {}\nfunction M.Login() return true end\nreturn M\n";
-constexpr const char* kTemplate = R"({"name": "Panel", "components": []})";
+constexpr const char* kTemplate = R"({"object": {"name": "Panel", "components": []}})";
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -243,6 +243,9 @@ TEST_F(ContentPackerTest, RefusesBadInputNamingIt) {
          "Sneaky.lua"},
         {"a template that is not JSON", [&](PackOptions& o) { work.Write("assets/UI/Bad.prefab.json", "{nope"); },
          "Bad.prefab.json"},
+        {"a template the engine cannot build",
+         [&](PackOptions& o) { work.Write("assets/UI/Bad.prefab.json", R"({"name": "no object"})"); },
+         "exactly one object"},
         {"an asset folder that is not a plain name", [&](PackOptions& o) { work.Write("assets/My Folder/a.txt", "x"); },
          "My Folder"},
         {"a bad version", [&](PackOptions& o) { o.Version = "1.0/../x"; }, "1.0/../x"},
@@ -277,6 +280,106 @@ TEST_F(ContentPackerTest, RefusesBadInputNamingIt) {
             EXPECT_NE(std::string(e.what()).find(c.part), std::string::npos) << c.name << ": " << e.what();
         }
         EXPECT_FALSE(fs::exists(o.OutputRoot / "mirel" / "Android" / "DefaultPackage.version")) << c.name;
+    }
+}
+
+} // namespace
+} // namespace content_packer
+
+namespace content_packer {
+namespace {
+
+constexpr const char* kAtlas = R"({"texture": "icons", "sprites": [{"name": "icon", "rect": [0, 0, 16, 16]}]})";
+
+// An asset list beside the folder conventions: typed entries that a file name cannot tell.
+class AssetListTest : public ContentPackerTest {
+protected:
+    void SetUp() override {
+        ContentPackerTest::SetUp();
+        work.Write("list/art/icons.spriteatlas.json", kAtlas);
+        work.Write("list/art/Panel.prefab.json", kTemplate);
+        work.Write("list/art/bad.spriteatlas.json",
+                   R"({"texture": "icons", "sprites": [{"name": "icon", "rect": [0, 0, 1, 1]},
+                                                       {"name": "icon", "rect": [1, 0, 1, 1]}]})");
+        WriteList(R"({"package": "DefaultPackage", "bundles": [{"stem": "art", "assets": [
+            {"path": "Assets/Art/icons.spriteatlas", "type": "engine.SpriteAtlas", "file": "art/icons.spriteatlas.json",
+             "tags": ["PRELOAD"]},
+            {"path": "Assets/Art/ListPanel.prefab", "type": "engine.GameObject", "file": "art/Panel.prefab.json",
+             "address": "list_panel"}]}]})");
+        options.AssetLists = {work.path() / "list" / "content.json"};
+    }
+    void WriteList(const std::string& json) { work.Write("list/content.json", json); }
+};
+
+TEST_F(AssetListTest, PacksTypedEntriesWithTheirAddressesAndTags) {
+    const PackResult result = PackQuietly(options);
+    const assetpkg::PackageManifest& manifest = result.Build.Manifest;
+    const assetpkg::AssetRecord* atlas = manifest.FindAssetByPath("Assets/Art/icons.spriteatlas");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->Type, "engine.SpriteAtlas");
+    EXPECT_EQ(atlas->Address, "icons") << "the file-name rule applied to the path";
+    EXPECT_EQ(atlas->Tags, std::vector<std::string>{"PRELOAD"});
+    const assetpkg::AssetRecord* panel = manifest.FindAsset("list_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Bundle, atlas->Bundle);
+    EXPECT_NE(manifest.FindAssetByPath("Assets/UI/Panel.prefab.json"), nullptr) << "the --assets folder still packs";
+
+    // The stored bundle loads the atlas as an atlas.
+    const assetpkg::BundleRecord* bundle = manifest.FindBundle(atlas->Bundle);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->FileName.rfind("art_", 0), 0u) << bundle->FileName;
+    std::string stored = ReadAll(HotUpdate() / bundle->FileName);
+    for (char& c : stored)
+        c = static_cast<char>(c ^ assetpkg::build_config::kBundleXorKey);
+    auto* loaded = engine::AssetBundle::LoadFromMemory(Bytes(stored), bundle->Crc32Value());
+    ASSERT_NE(loaded, nullptr) << engine::AssetBundle::LastError();
+    EXPECT_EQ(loaded->GetAssetType("Assets/Art/icons.spriteatlas"), "engine.SpriteAtlas");
+    EXPECT_NE(progress.str().find("bundle art: 2 asset(s) from content.json"), std::string::npos) << progress.str();
+}
+
+TEST_F(AssetListTest, RefusesBadListsNamingTheEntry) {
+    const std::string good = R"({"path": "Assets/Art/a.spriteatlas", "type": "engine.SpriteAtlas", "file": "art/icons.spriteatlas.json"})";
+    const auto bundleOf = [](const std::string& asset) {
+        return R"({"bundles": [{"stem": "art", "assets": [)" + asset + "]}]}";
+    };
+    struct Case {
+        const char* name;
+        std::string list;
+        std::string part; // of the message
+    };
+    const std::vector<Case> cases = {
+        {"not JSON", "{nope", "is not a JSON object"},
+        {"no bundles", R"({"package": "DefaultPackage"})", "no \"bundles\""},
+        {"another package", R"({"package": "Other", "bundles": []})", "'Other'"},
+        {"a stem that is not plain", R"({"bundles": [{"stem": "a b", "assets": [)" + good + "]}]}", "'a b'"},
+        {"no type", bundleOf(R"({"path": "Assets/Art/a.x", "file": "art/icons.spriteatlas.json"})"), "\"type\""},
+        {"an unknown type",
+         bundleOf(R"({"path": "Assets/Art/a.x", "type": "engine.Nope", "file": "art/icons.spriteatlas.json"})"),
+         "engine.Nope"},
+        {"a payload its loader refuses",
+         bundleOf(R"({"path": "Assets/Art/b.spriteatlas", "type": "engine.SpriteAtlas", "file": "art/bad.spriteatlas.json"})"),
+         "'icon' is used twice"},
+        {"a payload file outside the list's folder",
+         bundleOf(R"({"path": "Assets/Art/a.x", "type": "engine.TextAsset", "file": "../keys/signing.pem"})"),
+         "outside the list's folder"},
+        {"a missing payload file",
+         bundleOf(R"({"path": "Assets/Art/a.x", "type": "engine.TextAsset", "file": "art/none.txt"})"), "none.txt"},
+        {"a script path", bundleOf(R"({"path": "Assets/Art/_Lua/x.lua", "type": "engine.TextAsset", "file": "art/Panel.prefab.json"})"),
+         "_Lua"},
+        {"a path the folder also packs",
+         bundleOf(R"({"path": "Assets/UI/Panel.prefab.json", "type": "engine.TextAsset", "file": "art/Panel.prefab.json"})"),
+         "Assets/UI/Panel.prefab.json"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(work.path() / "out");
+        WriteList(c.list);
+        try {
+            PackQuietly(options);
+            ADD_FAILURE() << c.name << ": packed";
+        } catch (const PackError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.part), std::string::npos) << c.name << ": " << e.what();
+        }
+        EXPECT_FALSE(fs::exists(HotUpdate() / "DefaultPackage.version")) << c.name;
     }
 }
 

@@ -98,8 +98,14 @@ assetpkg::BuildAsset MakeAsset(const std::string& relative, const fs::path& file
             throw PackError(std::string(what) + " '" + file.string() + "' is not a JSON object");
         return parsed;
     };
-    if (EndsWith(lowerName, kTemplateSuffix)) return assetpkg::BuildAsset::Template(path, json("template"));
-    if (EndsWith(lowerName, kSceneSuffix)) return assetpkg::BuildAsset::Scene(path, json("scene"));
+    const auto checked = [&](assetpkg::BuildAsset asset) {
+        const std::string refused =
+            engine::AssetBundle::CheckEntry(asset.Type, fs::path(path).stem().string(), asset.Payload, file.string());
+        if (!refused.empty()) throw PackError("asset '" + path + "': " + refused);
+        return asset;
+    };
+    if (EndsWith(lowerName, kTemplateSuffix)) return checked(assetpkg::BuildAsset::Template(path, json("template")));
+    if (EndsWith(lowerName, kSceneSuffix)) return checked(assetpkg::BuildAsset::Scene(path, json("scene")));
     const std::string extension = Lower(fs::path(relative).extension().string());
     const bool text =
         std::find(std::begin(kTextExtensions), std::end(kTextExtensions), extension) != std::end(kTextExtensions);
@@ -282,6 +288,74 @@ std::vector<assetpkg::BuildBundle> CollectAssets(const fs::path& folder, std::os
     return out;
 }
 
+std::vector<assetpkg::BuildBundle> CollectAssetList(const fs::path& listFile, std::string_view package) {
+    const std::string where = "--asset-list '" + listFile.string() + "'";
+    const nlohmann::json list = nlohmann::json::parse(ReadFile(listFile), nullptr, false);
+    if (list.is_discarded() || !list.is_object()) throw PackError(where + " is not a JSON object");
+    const auto text = [&](const nlohmann::json& object, const char* key, const std::string& what,
+                          bool required) -> std::string {
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            if (required) throw PackError(where + ": " + what + " has no \"" + key + "\"");
+            return {};
+        }
+        if (!it->is_string() || it->get<std::string>().empty())
+            throw PackError(where + ": \"" + key + "\" of " + what + " is not a non-empty text");
+        return it->get<std::string>();
+    };
+    const std::string listPackage = text(list, "package", "the list", false);
+    if (!listPackage.empty() && listPackage != package)
+        throw PackError(where + " is for the package '" + listPackage + "', not '" + std::string(package) + "'");
+    const auto bundles = list.find("bundles");
+    if (bundles == list.end() || !bundles->is_array()) throw PackError(where + " has no \"bundles\" array");
+
+    const fs::path folder = fs::weakly_canonical(fs::absolute(listFile).parent_path());
+    std::vector<assetpkg::BuildBundle> out;
+    for (std::size_t b = 0; b < bundles->size(); ++b) {
+        const nlohmann::json& entry = (*bundles)[b];
+        const std::string bundleWhat = "bundle " + std::to_string(b);
+        if (!entry.is_object()) throw PackError(where + ": " + bundleWhat + " is not an object");
+        assetpkg::BuildBundle bundle;
+        bundle.Stem = text(entry, "stem", bundleWhat, true);
+        if (!assetpkg::IsPlainFileName(bundle.Stem))
+            throw PackError(where + ": stem '" + bundle.Stem + "' is not a plain name (" + kPlainRule + ")");
+        const auto assets = entry.find("assets");
+        if (assets == entry.end() || !assets->is_array() || assets->empty())
+            throw PackError(where + ": bundle '" + bundle.Stem + "' has no \"assets\"");
+        for (std::size_t a = 0; a < assets->size(); ++a) {
+            const nlohmann::json& item = (*assets)[a];
+            const std::string what = "asset " + std::to_string(a) + " of bundle '" + bundle.Stem + "'";
+            if (!item.is_object()) throw PackError(where + ": " + what + " is not an object");
+            assetpkg::BuildAsset asset;
+            asset.Path = text(item, "path", what, true);
+            if (asset.Path.find(kScriptKey) != std::string::npos)
+                throw PackError(where + ": asset '" + asset.Path + "': paths with \"" + kScriptKey +
+                                "\" are the scripts'");
+            asset.Type = text(item, "type", what, true);
+            // Payload files stay inside the list's folder, so a list cannot pack files from elsewhere.
+            const fs::path file = fs::weakly_canonical(folder / text(item, "file", what, true));
+            if (!IsUnder(file, folder))
+                throw PackError(where + ": the file of '" + asset.Path + "' lies outside the list's folder");
+            asset.Payload = ReadFile(file);
+            asset.Address = item.contains("address") ? text(item, "address", what, true) : AddressOf(asset.Path);
+            if (const auto tags = item.find("tags"); tags != item.end()) {
+                if (!tags->is_array()) throw PackError(where + ": \"tags\" of '" + asset.Path + "' is not an array");
+                for (const auto& tag : *tags) {
+                    if (!tag.is_string() || tag.get<std::string>().empty())
+                        throw PackError(where + ": a tag of '" + asset.Path + "' is not a non-empty text");
+                    asset.Tags.push_back(tag.get<std::string>());
+                }
+            }
+            const std::string refused = engine::AssetBundle::CheckEntry(asset.Type, fs::path(asset.Path).stem().string(),
+                                                                        asset.Payload, file.string());
+            if (!refused.empty()) throw PackError(where + ": asset '" + asset.Path + "' (" + asset.Type + "): " + refused);
+            bundle.Assets.push_back(std::move(asset));
+        }
+        out.push_back(std::move(bundle));
+    }
+    return out;
+}
+
 PackResult Pack(const PackOptions& options, std::ostream& progress) {
     const std::string subChannel = options.SubChannel.empty() ? std::string(BuildKeys::SubChannel) : options.SubChannel;
     if (!assetpkg::IsPlainFileName(options.Package))
@@ -303,6 +377,11 @@ PackResult Pack(const PackOptions& options, std::ostream& progress) {
         if (IsUnder(options.OutputRoot, folder))
             throw PackError("--out '" + options.OutputRoot.string() + "' lies under the --scripts folder '" +
                             folder.string() + "'");
+    }
+    for (const auto& listFile : options.AssetLists) {
+        if (IsUnder(options.OutputRoot, listFile.parent_path()))
+            throw PackError("--out '" + options.OutputRoot.string() + "' lies under the folder of --asset-list '" +
+                            listFile.string() + "'");
     }
     if (options.AssetsFolder && IsUnder(options.OutputRoot, *options.AssetsFolder))
         throw PackError("--out '" + options.OutputRoot.string() + "' lies under the --assets folder '" +
@@ -338,6 +417,15 @@ PackResult Pack(const PackOptions& options, std::ostream& progress) {
     if (options.AssetsFolder) {
         for (auto& bundle : CollectAssets(*options.AssetsFolder, progress)) {
             progress << "content_packer: bundle " << bundle.Stem << ": " << bundle.Assets.size() << " asset(s)\n";
+            assetCount += bundle.Assets.size();
+            builder.AddBundle(std::move(bundle));
+        }
+    }
+
+    for (const auto& listFile : options.AssetLists) {
+        for (auto& bundle : CollectAssetList(listFile, options.Package)) {
+            progress << "content_packer: bundle " << bundle.Stem << ": " << bundle.Assets.size() << " asset(s) from "
+                     << listFile.filename().string() << "\n";
             assetCount += bundle.Assets.size();
             builder.AddBundle(std::move(bundle));
         }

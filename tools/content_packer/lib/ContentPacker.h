@@ -17,6 +17,14 @@
 // go to the bundle "assets", files under a top folder F to "assets_F", files under "RawFiles/" each become a
 // raw file. Types: "*.prefab.json" templates, "*.scene.json" scenes, text extensions (kTextExtensions) text
 // assets, anything else binary.
+// Asset lists (--asset-list FILE, JSON): assets whose bundle entry type the file name cannot tell, each named
+// with its bundle, its path, its entry type and the file holding its payload (relative to the list):
+//   { "package": "DefaultPackage",            optional; must be the package being packed
+//     "bundles": [ { "stem": "demo_ui",
+//                    "assets": [ { "path": "Assets/Art/UI/x.spriteatlas", "type": "engine.SpriteAtlas",
+//                                  "file": "x.spriteatlas.json", "address": "x", "tags": ["PRELOAD"] } ] } ] }
+// "address" defaults to the file-name rule above applied to "path"; "tags" to none. Every payload is loaded
+// once by the engine's loader for its type, so a broken one is refused here.
 
 #include <filesystem>
 #include <iosfwd>
@@ -54,6 +62,7 @@ public:
 struct PackOptions {
     std::vector<std::filesystem::path> ScriptFolders; // at least one; a module path may come from one only
     std::optional<std::filesystem::path> AssetsFolder;
+    std::vector<std::filesystem::path> AssetLists; // see "Asset lists" above
     std::filesystem::path OutputRoot; // the content root that the content server serves
     std::string Version;              // a plain name
     std::filesystem::path KeyFile;    // PKCS#8 PEM Ed25519 private key; never under OutputRoot
@@ -83,6 +92,11 @@ assetpkg::BuildBundle CollectScripts(const std::vector<std::filesystem::path>& f
 // Throws PackError for a missing folder, a folder or extension that is not a plain name, a path holding
 // kScriptKey, or a template or scene that is not JSON.
 std::vector<assetpkg::BuildBundle> CollectAssets(const std::filesystem::path& folder, std::ostream& progress);
+
+// The bundles of an asset list. Throws PackError naming the list and the entry for unreadable or malformed
+// JSON, another package, a stem or path that is not plain or is taken twice, a path holding kScriptKey, a
+// payload file outside the list's folder or missing, or a payload the engine's loader refuses.
+std::vector<assetpkg::BuildBundle> CollectAssetList(const std::filesystem::path& listFile, std::string_view package);
 
 // Packs, printing progress lines. Throws PackError for bad input and std::runtime_error when writing fails.
 PackResult Pack(const PackOptions& options, std::ostream& progress);

@@ -62,6 +62,8 @@ std::optional<PackerCommand> ParseArguments(const std::vector<std::string>& args
                 p.ScriptFolders.emplace_back(*v);
             else if (arg == "--assets")
                 p.AssetsFolder = *v;
+            else if (arg == "--asset-list")
+                p.AssetLists.emplace_back(*v);
             else if (arg == "--out")
                 p.OutputRoot = *v;
             else if (arg == "--version")
@@ -132,8 +134,8 @@ std::string Usage() {
     std::ostringstream s;
     s << "content_packer: packs Lua scripts and assets into one package version for the client\n"
          "\n"
-         "  content_packer --scripts DIR [--scripts DIR ...] [--assets DIR] --out DIR --version V --key FILE\n"
-         "                 [--package NAME] [--sub-channel KEY] [--builtin DATA_DIR [--builtin-bundles LIST]]\n"
+         "  content_packer --scripts DIR [--scripts DIR ...] [--assets DIR] [--asset-list FILE ...]\n"
+         "                 --out DIR --version V --key FILE [--package NAME] [--sub-channel KEY] [--builtin DATA_DIR [--builtin-bundles LIST]]\n"
          "  content_packer --gen-key FILE --public-out FILE [--force]\n"
          "  content_packer --help\n"
          "\n"
@@ -158,6 +160,9 @@ std::string Usage() {
          "                     the rest binary; asset bundles are XOR-scrambled with the build's key (0x"
       << std::hex << static_cast<int>(assetpkg::build_config::kBundleXorKey) << std::dec
       << ")\n"
+         "  --asset-list FILE  a JSON list of bundles of assets, each with its path, entry type (engine.SpriteAtlas,\n"
+         "                     engine.GameObject, ...), payload file relative to FILE, optional address and tags;\n"
+         "                     each payload is loaded once to check it (docs/ContentFormat.md); may repeat\n"
          "  --out DIR          the content root that content_server --root serves; the hot-update root is\n"
          "                     DIR/<sub-channel>/"
       << PlatformStr::adr
