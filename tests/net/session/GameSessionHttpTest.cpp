@@ -8,11 +8,13 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "tests/net/session/LoopbackTcpPeer.h"
+#include "tests/support/LoopbackTcpPeer.h"
 #include "tests/net/session/SessionFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace session_test {
+
+using namespace test_support;
 namespace {
 
 using test_support::HttpAnswer;

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/net/session/LoopbackTcpPeer.h"
+#include "tests/support/LoopbackTcpPeer.h"
 #include "tests/net/session/SessionFixture.h"
 
 namespace session_test {
+
+using namespace test_support;
 namespace {
 
 constexpr int kConnected = 1;

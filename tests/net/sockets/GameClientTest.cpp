@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include <asio.hpp>
 
 #include "engine/console/Debug.h"
 #include "net/Protocol.h"
 #include "net/sockets/ClientNode.h"
+#include "tests/support/LoopbackTcpPeer.h"
 
 namespace {
 
@@ -19,95 +19,8 @@ using Net::Sockets::GameClient;
 using Net::Sockets::NetworkEventArgs;
 using Net::Sockets::Node;
 
-// A TCP server on 127.0.0.1 (port 0) with one behaviour for every connection it accepts.
-class LoopbackTcpServer {
-public:
-    enum class Mode { Echo, CloseAtOnce, Record, SendBytes };
-
-    explicit LoopbackTcpServer(Mode mode, std::vector<uint8_t> toSend = {})
-        : m_mode(mode), m_toSend(std::move(toSend)),
-          m_acceptor(m_io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
-        Accept();
-        m_thread = std::thread([this] { m_io.run(); });
-    }
-    ~LoopbackTcpServer() {
-        asio::post(m_io, [this] {
-            std::error_code ec;
-            m_acceptor.close(ec);
-            for (auto& s : m_sockets)
-                s->close(ec);
-        });
-        m_work.reset();
-        m_io.stop();
-        m_thread.join();
-    }
-    int Port() const { return m_acceptor.local_endpoint().port(); }
-    int Accepted() const { return m_accepted.load(); }
-    std::vector<uint8_t> Received() {
-        std::lock_guard lock(m_mutex);
-        return m_received;
-    }
-
-private:
-    void Accept() {
-        m_acceptor.async_accept([this](const std::error_code& ec, asio::ip::tcp::socket socket) {
-            if (ec) return;
-            ++m_accepted;
-            auto s = std::make_shared<asio::ip::tcp::socket>(std::move(socket));
-            m_sockets.push_back(s);
-            switch (m_mode) {
-            case Mode::CloseAtOnce: {
-                std::error_code ignored;
-                s->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-                s->close(ignored);
-                break;
-            }
-            case Mode::SendBytes:
-                asio::async_write(*s, asio::buffer(m_toSend), [s](auto, auto) {});
-                [[fallthrough]];
-            case Mode::Echo:
-            case Mode::Record:
-                Read(s);
-                break;
-            }
-            Accept();
-        });
-    }
-    void Read(const std::shared_ptr<asio::ip::tcp::socket>& s) {
-        auto buffer = std::make_shared<std::vector<uint8_t>>(65536);
-        s->async_read_some(asio::buffer(*buffer), [this, s, buffer](const std::error_code& ec, size_t n) {
-            if (ec) return;
-            {
-                std::lock_guard lock(m_mutex);
-                m_received.insert(m_received.end(), buffer->begin(), buffer->begin() + static_cast<long>(n));
-            }
-            if (m_mode == Mode::Echo) {
-                auto copy =
-                    std::make_shared<std::vector<uint8_t>>(buffer->begin(), buffer->begin() + static_cast<long>(n));
-                asio::async_write(*s, asio::buffer(*copy), [copy](auto, auto) {});
-            }
-            Read(s);
-        });
-    }
-
-    Mode m_mode;
-    std::vector<uint8_t> m_toSend;
-    asio::io_context m_io;
-    asio::executor_work_guard<asio::io_context::executor_type> m_work{m_io.get_executor()};
-    asio::ip::tcp::acceptor m_acceptor;
-    std::vector<std::shared_ptr<asio::ip::tcp::socket>> m_sockets;
-    std::thread m_thread;
-    std::atomic<int> m_accepted{0};
-    std::mutex m_mutex;
-    std::vector<uint8_t> m_received;
-};
-
-// A port with nothing listening on it.
-int ClosedPort() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return a.local_endpoint().port();
-}
+using test_support::ClosedPort;
+using test_support::LoopbackTcpPeer;
 
 class GameClientTest : public ::testing::Test {
 protected:
@@ -143,7 +56,7 @@ protected:
 };
 
 TEST_F(GameClientTest, ConnectsAndExchangesFramesInOrder) {
-    LoopbackTcpServer server(LoopbackTcpServer::Mode::Echo);
+    LoopbackTcpPeer server(test_support::Echoing());
     auto client = MakeClient(server.Port());
     client->Start();
     EXPECT_TRUE(client->IsConnecting());
@@ -165,7 +78,7 @@ TEST_F(GameClientTest, ConnectsAndExchangesFramesInOrder) {
 }
 
 TEST_F(GameClientTest, TheLargestFrameCrossesTheLinkWholeAndInOrder) {
-    LoopbackTcpServer server(LoopbackTcpServer::Mode::Echo);
+    LoopbackTcpPeer server(test_support::Echoing());
     auto client = MakeClient(server.Port());
     client->Start();
     ASSERT_TRUE(PumpUntil(*client, [&] { return !states.empty(); }));
@@ -191,7 +104,7 @@ TEST_F(GameClientTest, ARefusedPortReportsConnectFailed) {
 }
 
 TEST_F(GameClientTest, ARemoteCloseReportsOneDisconnect) {
-    LoopbackTcpServer server(LoopbackTcpServer::Mode::CloseAtOnce);
+    LoopbackTcpPeer server(test_support::ClosingAtOnce());
     auto client = MakeClient(server.Port());
     client->Start();
     ASSERT_TRUE(PumpUntil(*client, [&] { return states.size() >= 2; }));
@@ -201,7 +114,7 @@ TEST_F(GameClientTest, ARemoteCloseReportsOneDisconnect) {
 }
 
 TEST_F(GameClientTest, FramesQueuedBeforeTheConnectAreNeverSent) {
-    LoopbackTcpServer server(LoopbackTcpServer::Mode::Record);
+    LoopbackTcpPeer server;
     auto client = MakeClient(server.Port());
     client->Send(FrameOf("early"));
     client->Start();
@@ -213,7 +126,7 @@ TEST_F(GameClientTest, FramesQueuedBeforeTheConnectAreNeverSent) {
 }
 
 TEST_F(GameClientTest, StartTwiceMakesOneConnect) {
-    LoopbackTcpServer server(LoopbackTcpServer::Mode::Record);
+    LoopbackTcpPeer server;
     auto client = MakeClient(server.Port());
     client->Start();
     client->Start();
@@ -226,7 +139,7 @@ TEST_F(GameClientTest, StartTwiceMakesOneConnect) {
 TEST_F(GameClientTest, AFramingErrorClosesTheLinkWithoutAStateChange) {
     std::vector<uint8_t> bad(4);
     PB::Protocol::WriteLength(bad.data(), -1);
-    LoopbackTcpServer server(LoopbackTcpServer::Mode::SendBytes, bad);
+    LoopbackTcpPeer server(test_support::Greeting(bad));
     auto client = MakeClient(server.Port());
     bool closed = false;
     client->GetNetwork().OnCloseEvent.Add([&](auto&, const auto&) { closed = true; });
@@ -237,7 +150,7 @@ TEST_F(GameClientTest, AFramingErrorClosesTheLinkWithoutAStateChange) {
 }
 
 TEST_F(GameClientTest, ClosingDuringTheConnectLeavesNothingRunning) {
-    LoopbackTcpServer server(LoopbackTcpServer::Mode::Record);
+    LoopbackTcpPeer server;
     for (int i = 0; i < 20; ++i) {
         auto client = MakeClient(server.Port());
         client->Start();

@@ -1,7 +1,7 @@
 #pragma once
-// A TCP peer on 127.0.0.1 (port 0) for the session's tests: it records every byte it receives, and can echo
-// them, greet each connection with fixed bytes, and send to or close its connections on demand. It runs on
-// its own thread until destroyed.
+// A TCP peer on 127.0.0.1 (port 0) for the socket client's and the session's tests: it records every byte it
+// receives, and can echo them, greet each connection with fixed bytes, close each connection at once, and
+// send to or close its connections on demand. It runs on its own thread until destroyed.
 
 #include <atomic>
 #include <cstdint>
@@ -15,7 +15,7 @@
 
 #include "net/Protocol.h"
 
-namespace session_test {
+namespace test_support {
 
 // The bytes of one frame of `payload` as the link carries it.
 inline std::vector<uint8_t> Frame(const std::string& payload) {
@@ -32,6 +32,7 @@ inline std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> p
 struct PeerOptions {
     bool echo = false;             // send back every byte received
     std::vector<uint8_t> greeting; // sent to every connection once accepted
+    bool closeAtOnce = false;      // close every connection as soon as it is accepted
 };
 
 inline PeerOptions Echoing() {
@@ -43,6 +44,12 @@ inline PeerOptions Echoing() {
 inline PeerOptions Greeting(std::vector<uint8_t> bytes) {
     PeerOptions options;
     options.greeting = std::move(bytes);
+    return options;
+}
+
+inline PeerOptions ClosingAtOnce() {
+    PeerOptions options;
+    options.closeAtOnce = true;
     return options;
 }
 
@@ -105,6 +112,13 @@ private:
             auto s = std::make_shared<asio::ip::tcp::socket>(std::move(socket));
             m_sockets.push_back(s);
             ++m_accepted;
+            if (m_options.closeAtOnce) {
+                std::error_code ignored;
+                s->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+                s->close(ignored);
+                Accept();
+                return;
+            }
             if (!m_options.greeting.empty()) {
                 std::error_code ignored;
                 asio::write(*s, asio::buffer(m_options.greeting), ignored);
@@ -149,4 +163,4 @@ inline int ClosedPort() {
     return a.local_endpoint().port();
 }
 
-} // namespace session_test
+} // namespace test_support
