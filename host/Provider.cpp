@@ -1,6 +1,7 @@
 #include "host/Provider.h"
 
 #include "host/Main.h"
+#include "platform/screen/GyroManager.h"
 #include "startup/config/ConfigKeys.h"
 
 namespace {
@@ -73,6 +74,6 @@ const std::string& Provider::Channel() { return Main::Channel(); }
 const std::string& Provider::SubChannel() { return Main::SubChannel(); }
 const std::string& Provider::Platform_channel() { return Main::Platform_channel(); }
 bool Provider::IsEditor() { return Main::GetIsEditor(); }
-bool Provider::HasNotch() { return false; }
+bool Provider::HasNotch() { return GyroManager::Notch(); }
 
 void Provider::ResetForTests() { V() = ProviderValues{}; }

@@ -57,7 +57,7 @@ public:
     static const std::string& SubChannel();
     static const std::string& Platform_channel();
     static bool IsEditor();
-    static bool HasNotch(); // the notch flag of the gyro component; false until that exists
+    static bool HasNotch(); // GyroManager's notch flag: true until the device has been asked
 
     // Tests: back to the defaults of a fresh process.
     static void ResetForTests();

@@ -175,4 +175,20 @@ void Screen::ResetSettings() {
         true;
 }
 
+const char* ToString(ScreenOrientation orientation) {
+    switch (orientation) {
+    case ScreenOrientation::Portrait:
+        return "Portrait";
+    case ScreenOrientation::PortraitUpsideDown:
+        return "PortraitUpsideDown";
+    case ScreenOrientation::LandscapeLeft:
+        return "LandscapeLeft";
+    case ScreenOrientation::LandscapeRight:
+        return "LandscapeRight";
+    case ScreenOrientation::AutoRotation:
+        return "AutoRotation";
+    }
+    return "Unknown";
+}
+
 } // namespace engine

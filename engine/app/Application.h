@@ -76,6 +76,8 @@ enum class ScreenOrientation {
     LandscapeRight = 4,
     AutoRotation = 5
 };
+// The member's name ("LandscapeLeft"); "Unknown" for a value outside the enumeration.
+const char* ToString(ScreenOrientation orientation);
 
 struct SleepTimeout {
     static constexpr int NeverSleep = -1;

@@ -34,8 +34,12 @@ public:
     Material* InstantiateMaterial(const Material& source);
     // True while the renderer shows an instance of its own.
     bool HasMaterialInstance() const { return m_MaterialInstance != nullptr; }
+    // Drawing order within the renderer's sorting layer: higher draws later (on top).
+    int sortingOrder() const { return m_SortingOrder; }
+    void SetSortingOrder(int value) { m_SortingOrder = value; }
 
 private:
+    int m_SortingOrder = 0;
     Ref<Material> m_SharedMaterial;
     std::unique_ptr<Material> m_MaterialInstance;
 };

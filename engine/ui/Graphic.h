@@ -21,6 +21,9 @@ public:
     // Whether pointer rays stop at this graphic.
     bool raycastTarget() const { return m_RaycastTarget; }
     void SetRaycastTarget(bool value) { m_RaycastTarget = value; }
+    // A culled graphic is neither drawn nor hit by pointer rays.
+    bool cull() const { return m_Cull; }
+    void SetCull(bool value) { m_Cull = value; }
 
     // The nearest enabled canvas on this object or its ancestors; null when there is none.
     Canvas* canvas() const;
@@ -33,6 +36,7 @@ public:
 private:
     Color m_Color = Color::White();
     bool m_RaycastTarget = true;
+    bool m_Cull = false;
 };
 
 } // namespace engine

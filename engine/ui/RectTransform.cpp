@@ -69,6 +69,34 @@ void RectTransform::SetOffsetMax(Vector2 value) {
     ApplyGeometry(true);
 }
 
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    const bool vertical = edge == Top || edge == Bottom;
+    const bool farEdge = edge == Top || edge == Right;
+    const float anchor = farEdge ? 1.0f : 0.0f;
+    Vector2 anchorMin = m_anchorMin;
+    Vector2 anchorMax = m_anchorMax;
+    Vector2 sizeDelta = m_sizeDelta;
+    Vector2 position = m_anchoredPosition;
+    float& min = vertical ? anchorMin.y : anchorMin.x;
+    float& max = vertical ? anchorMax.y : anchorMax.x;
+    const float pivot = vertical ? m_pivot.y : m_pivot.x;
+    min = anchor;
+    max = anchor;
+    (vertical ? sizeDelta.y : sizeDelta.x) = size;
+    (vertical ? position.y : position.x) = farEdge ? -inset - size * (1 - pivot) : inset + size * pivot;
+    SetGeometry(anchorMin, anchorMax, m_pivot, position, sizeDelta);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const Rect parentRect = ParentRect();
+    Vector2 sizeDelta = m_sizeDelta;
+    if (axis == Vertical)
+        sizeDelta.y = size - parentRect.height * (m_anchorMax.y - m_anchorMin.y);
+    else
+        sizeDelta.x = size - parentRect.width * (m_anchorMax.x - m_anchorMin.x);
+    SetSizeDelta(sizeDelta);
+}
+
 Rect RectTransform::ParentRect() const {
     if (const auto* parentRect = dynamic_cast<const RectTransform*>(parent())) return parentRect->rect();
     return {};

@@ -21,6 +21,10 @@ public:
 
     // Corner order of GetWorldCorners and GetLocalCorners.
     enum Corner { BottomLeft = 0, TopLeft = 1, TopRight = 2, BottomRight = 3, CornerCount = 4 };
+    // Edges of the parent's rect, for SetInsetAndSizeFromParentEdge.
+    enum Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+    // Axis 0 is x, 1 is y (the layout system indexes vectors by it).
+    enum Axis { Horizontal = 0, Vertical = 1 };
 
     RectTransform() = default;
     RectTransform(const RectTransform& other) = default;
@@ -51,6 +55,12 @@ public:
     void SetGeometry(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
     // Upper-right corner relative to the upper-right anchor.
     Vector2 offsetMax() const;
+    // Pins the rect to one parent edge: both anchors on that axis move to the edge, the rect becomes `size`
+    // long on the axis and its near side lies `inset` inside the edge. The other axis is untouched.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+    // Makes the rect `size` long on the axis under its current anchors (the size delta absorbs the anchors'
+    // span); the pivot stays where it is.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
     // Moves the upper-right corner only; the lower-left corner stays.
     void SetOffsetMax(Vector2 value);
 

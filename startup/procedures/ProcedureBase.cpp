@@ -7,6 +7,7 @@
 #include "framework/log/Log.h"
 #include "framework/module/GameModule.h"
 #include "framework/procedure/ProcedureModule.h"
+#include "platform/quick/QuickController.h"
 #include "startup/config/GlobalDefine.h"
 #include "startup/update/MessageBox.h"
 
@@ -87,6 +88,9 @@ void ProcedureBase::SendMessage(const std::string& text, float progress) {
 const std::string& StartupText::Get(size_t index) { return GlobalDefine::CSText().at(index); }
 
 std::function<void()>& StartupSeams::quickSdkInit() {
-    static std::function<void()> seam;
+    // QuickController.SDKInit on QuickController.Instance; nothing while no controller is awake.
+    static std::function<void()> seam = [] {
+        if (QuickController* controller = QuickController::Instance()) controller->SDKInit();
+    };
     return seam;
 }

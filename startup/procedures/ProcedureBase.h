@@ -60,8 +60,8 @@ inline constexpr size_t LoadingNeeded = 15; // "正在加载所需资源"
 const std::string& Get(size_t index);
 } // namespace StartupText
 
-// The step of the chain that belongs to the channel SDK (initialised in the "quick" edition), filled by the
-// SDK bridge; a no-op until it exists.
+// The step of the chain that belongs to the channel SDK (initialised in the "quick" edition): the channel
+// SDK bridge's init on QuickController.Instance (nothing while none is awake); tests may replace it.
 struct StartupSeams {
     static std::function<void()>& quickSdkInit();
 };

@@ -10,6 +10,7 @@
 #include "framework/module/ModuleSystem.h"
 #include "host/Main.h"
 #include "host/Provider.h"
+#include "platform/android/AndroidSDKController.h"
 #include "resources/ResourceModule.h"
 #include "startup/config/ConfigKeys.h"
 #include "startup/config/GlobalDefine.h"
@@ -52,9 +53,17 @@ void SetColor(engine::Image* image, const engine::Color& color) {
     if (image != nullptr) image->SetColor(color);
 }
 
-// AndroidSDKController::SDKTrackResourceStarted (started) or SDKTrackResourceFinished on Provider::AdrSDK().
-// The device-SDK controllers come later; until then the "varnea" edition tracks nothing.
-void AndroidTrackResourceSeam(bool started) { (void)started; }
+// AndroidSDKController::SDKTrackResourceStarted (started) or SDKTrackResourceFinished on Provider::AdrSDK();
+// nothing while the scripts have set no Android controller there.
+void AndroidTrackResourceSeam(bool started) {
+    auto* sdk = dynamic_cast<AndroidSDKController*>(Provider::AdrSDK());
+    if (sdk == nullptr) return;
+    if (started) {
+        sdk->SDKTrackResourceStarted();
+    } else {
+        sdk->SDKTrackResourceFinished();
+    }
+}
 
 } // namespace
 

@@ -84,7 +84,7 @@ TEST_F(MainTest, TheRegistryIsReadableAndWritableFromLua) {
         readOnly = select(2, pcall(function() p.Platform = "iOS" end))
     )");
     EXPECT_EQ(Eval<std::string>("seen"),
-              "ScriptRoot|SDKControl|true|true|true|Android|mirel_wendle|mirel|quick|2||false|1|0|0|false|LuaResource (LuaResource)");
+              "ScriptRoot|SDKControl|true|true|true|Android|mirel_wendle|mirel|quick|2||false|1|0|0|true|LuaResource (LuaResource)");
     EXPECT_EQ(Provider::TexNum(), 7);
     EXPECT_EQ(Provider::GetDeviceType(), static_cast<int>(DeviceType::andrPhone));
     EXPECT_FLOAT_EQ(Provider::ScreenFit(), 0.5f);

@@ -7,6 +7,8 @@
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
 #include "engine/app/PlayerPrefs.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/ui/PointerInput.h"
 #include "engine/scene/Resources.h"
 #include "tests/support/ProbeBehaviour.h"
 
@@ -53,6 +55,8 @@ void PlayerFixture::TearDown() {
     engine::Resources::UnloadAll();
     engine::PlayerPrefs::Unload();
     engine::Input::ResetInputAxes();
+    engine::PointerInput::Reset();
+    engine::AudioListener::ResetSettings();
     engine::Application::ResetSettings();
     if (m_dataFolderSet) engine::Application::SetDataPath("");
     if (m_persistentFolderSet) engine::Application::SetPersistentDataPath("");

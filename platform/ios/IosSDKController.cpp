@@ -1,0 +1,3 @@
+#include "platform/ios/IosSDKController.h"
+
+ENGINE_REGISTER_TYPE(IosSDKController, "IosSDKController", engine::Behaviour)

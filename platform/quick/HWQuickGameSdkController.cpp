@@ -1,0 +1,3 @@
+#include "platform/quick/HWQuickGameSdkController.h"
+
+ENGINE_REGISTER_TYPE(HWQuickGameSdkController, "HWQuickGameSdkController", engine::Behaviour)

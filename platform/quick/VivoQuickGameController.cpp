@@ -1,0 +1,3 @@
+#include "platform/quick/VivoQuickGameController.h"
+
+ENGINE_REGISTER_TYPE(VivoQuickGameController, "VivoQuickGameController", engine::Behaviour)

@@ -1,0 +1,3 @@
+#include "platform/store/IAPManager.h"
+
+ENGINE_REGISTER_TYPE(IAPManager, "IAPManager", engine::Behaviour)

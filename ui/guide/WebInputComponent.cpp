@@ -1,0 +1,3 @@
+#include "ui/guide/WebInputComponent.h"
+
+ENGINE_REGISTER_TYPE(::WebInputComponent, "WebInputComponent", engine::Behaviour)
