@@ -2,6 +2,7 @@
 // Base of every engine object (game objects, components, assets) and the
 // weak handle Ref<T> that stays safe after its object is destroyed.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,10 @@ namespace detail {
 struct ObjectLife {
     Object* object = nullptr; // null once the object is destroyed
 };
+// Visits every Object constructed and not yet deleted, in no fixed order (destroyed ones included: callers
+// check IsDestroyed). Holds the registry's lock while visiting, so `visit` must not create or delete
+// objects. For the diagnostics' object walk (engine/diagnostics/LiveObjects.h).
+void ForEachAllocatedObject(const std::function<void(const Object&)>& visit);
 } // namespace detail
 
 class Object : public Reflected {
