@@ -83,11 +83,9 @@ protected:
         scene["objects"][0]["components"].push_back({{"type", "VovavAzurav.AudioModule"}, {"settings", audioSettings}});
         LoadScene(scene);
         RunFrames(1);
-        module = VovavAzurav::ModuleSystem::GetModule<VovavAzurav::ResourceModule>();
+        FindResourceModule();
         ASSERT_NE(module, nullptr);
-        manager = dynamic_cast<VovavAzurav::ResourceManager*>(module->ResourceManager());
         ASSERT_NE(manager, nullptr);
-        manager->SetHostServerURL("");
         auto init = module->InitPackage();
         ASSERT_TRUE(Await(init));
         ASSERT_EQ(init.GetResult()->Status(), assetpkg::OperationStatus::Succeeded);

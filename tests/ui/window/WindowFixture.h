@@ -159,11 +159,9 @@ protected:
         InstallBuiltIn(Pack(builder));
         LoadScene(UIScene(uiSettings, extraObjects));
         RunFrames(1);
-        module = VovavAzurav::ModuleSystem::GetModule<VovavAzurav::ResourceModule>();
+        FindResourceModule();
         ASSERT_NE(module, nullptr);
-        manager = dynamic_cast<VovavAzurav::ResourceManager*>(module->ResourceManager());
         ASSERT_NE(manager, nullptr);
-        manager->SetHostServerURL("");
         auto init = module->InitPackage();
         ASSERT_TRUE(Await(init));
         auto op = init.GetResult();
